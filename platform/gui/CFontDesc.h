@@ -1,0 +1,27 @@
+// A font description: family name, pixel size and style bits (CTxtFace).
+#pragma once
+
+#include <string>
+
+#include "platform/gui/CBaseObject.h"
+
+namespace VSTGUI {
+
+class CFontDesc : public CBaseObject {
+ public:
+  explicit CFontDesc(const char* name = "", double size = 0.0, int style = 0)
+      : name(name ? name : ""), size(size), style(style) {}
+
+  const char* getName() const { return name.c_str(); }
+  double getSize() const { return size; }
+  int getStyle() const { return style; }
+  void setSize(double newSize) { size = newSize; }
+  void setStyle(int newStyle) { style = newStyle; }
+
+ private:
+  std::string name;
+  double size;
+  int style;
+};
+
+}  // namespace VSTGUI
