@@ -1,0 +1,67 @@
+// The effect: a DC blocker and a peak normaliser on two channels, a logo in
+// its editor, and sliders 1 to 64 as its state.
+#pragma once
+
+#include "runtime/TMorvane.h"
+
+class TMorvaneEffect : public TMorvane {
+ public:
+  TMorvaneEffect();
+  ~TMorvaneEffect() override = default;
+
+  void DoSliderChange() override;
+  void DoBlock() override;
+  void DoSample() override;
+  void DoOpen() override;
+  void DoInitialize() override;
+  void DoDraw() override;
+  void DoSerialize() override;
+
+  // The section copies take the values last fetched from the host.
+  void CopyHostValues();
+
+  // Every variable is a section value; all are 0 at construction and after DoOpen.
+  double DisplayUpdateRequest = 0.0;
+  double SampleRate = 0.0;
+  double HostSampleRate = 0.0;
+  double NumChannels = 0.0;
+  double HostNumChannels = 0.0;
+  double BlockSize = 0.0;
+  double HostBlockSize = 0.0;
+  double Tempo = 0.0;
+  double HostTempo = 0.0;
+  double TimeSigNumerator = 0.0;
+  double HostTimeSigNumerator = 0.0;
+  double TimeSigDenominator = 0.0;
+  double HostTimeSigDenominator = 0.0;
+  double ClearColor = 0.0;
+  double ReleasePerSample = 0.0;
+  double DCInputL = 0.0;
+  double DCInputR = 0.0;
+  double DCOutputL = 0.0;
+  double DCOutputR = 0.0;
+  double LastDisplayCheck = 0.0;
+  double Latency = 0.0;
+  double ReportedLatency = 0.0;
+  double PlayState = 0.0;
+  double BeatPosition = 0.0;
+  double SerializeIndex = 0.0;
+  double PeakHighL = 0.0;
+  double PeakLowL = 0.0;
+  double PeakHighR = 0.0;
+  double PeakLowR = 0.0;
+  double OutputL = 0.0;
+  double OutputR = 0.0;
+  double ViewWidth = 0.0;
+  double ViewHeight = 0.0;
+
+ private:
+  void ZeroVariables();
+};
+
+// The texts the effect registers and answers with.
+extern const char* const kEffectName;          // "KESTRAVON_Ruvo_(20160214)"
+extern const char* const kVendorName;          // "KESTRAVON"
+extern const char* const kLogoFileName;        // image 0 when the resource is missing
+extern const char* const kEditorFontFace;      // string 10000
+constexpr int kEditorFontKey = 10000;
