@@ -9,3 +9,37 @@ extern "C" int DllMain(os::ModuleHandle module, uint32_t /*reason*/, void* /*res
   hInstance = module;
   return 1;
 }
+
+// ---------------------------------------------------------------------------
+// The VST 2.4 entry point: one complete, independent instance per call.
+
+#include "effect/TMorvaneEffect.h"
+#include "runtime/TrellHandlers.h"
+#include "shell/TrellCreate.h"
+
+#define TRELL_EXPORT extern "C" __attribute__((visibility("default")))
+
+TRELL_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {
+  TrellCallbacks callbacks;
+  InitTrellCallbacks(&callbacks);
+  TMorvane* effect = new TMorvaneEffect();
+  const int numParams = static_cast<int>(effect->SliderRecords.size());
+  CTrell* shell = Trell_Create(effect, &callbacks, audioMaster, 1, numParams);
+  if (shell == nullptr) {
+    delete effect;
+    return nullptr;
+  }
+  effect->Shell = shell;
+  return Trell_GetAEffect(shell);
+}
+
+#ifndef _WIN32
+// Older Linux hosts look for "main": a second name of the same entry point. A
+// C++ function cannot be called main, so the name is given as an asm label.
+TRELL_EXPORT AEffect* VSTCALLBACK VSTPluginMainAlias(audioMasterCallback audioMaster) asm("main");
+TRELL_EXPORT AEffect* VSTCALLBACK VSTPluginMainAlias(audioMasterCallback audioMaster) {
+  return VSTPluginMain(audioMaster);
+}
+#endif
+
+TRELL_EXPORT AEffect* VSTCALLBACK MAIN(audioMasterCallback audioMaster) { return VSTPluginMain(audioMaster); }
