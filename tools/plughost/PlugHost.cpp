@@ -1,0 +1,326 @@
+#include "tools/plughost/PlugHost.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace plughost {
+
+namespace {
+
+using EntryPoint = AEffect* (*)(audioMasterCallback);
+
+// The instance being created on this thread: its record does not point back
+// at its host until the entry point has returned.
+thread_local Plugin* creating = nullptr;
+
+const char* const kHostCapabilities[] = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo",
+                                         "receiveVstEvents", "receiveVstMidiEvent"};
+
+void CopyText(void* ptr, const char* text, std::size_t limit) {
+  if (ptr == nullptr) return;
+  char* out = static_cast<char*>(ptr);
+  std::strncpy(out, text, limit);
+  out[limit] = '\0';
+}
+
+// The entry point of the file itself: dlsym also searches the libraries the
+// file depends on, so a symbol found elsewhere does not count.
+void* OwnSymbol(void* library, const char* name) {
+  void* symbol = dlsym(library, name);
+  if (symbol == nullptr) return nullptr;
+  link_map* map = nullptr;
+  Dl_info info{};
+  if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || dladdr(symbol, &info) == 0 ||
+      info.dli_fname == nullptr || map->l_name == nullptr || std::strcmp(info.dli_fname, map->l_name) != 0) {
+    return nullptr;
+  }
+  return symbol;
+}
+
+}  // namespace
+
+std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string* error, HostSettings settings) {
+  std::string ignored;
+  std::string& reason = error != nullptr ? *error : ignored;
+  struct stat status{};
+  if (stat(path.c_str(), &status) != 0) {
+    reason = "cannot open " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    reason = "cannot open " + path + ": not a regular file";
+    return nullptr;
+  }
+  // A path without a slash would make dlopen search the library path instead.
+  const std::string loadPath = path.find('/') == std::string::npos ? "./" + path : path;
+  void* library = dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* detail = dlerror();
+    reason = "cannot load " + path + ": " + (detail != nullptr ? detail : "unknown error");
+    return nullptr;
+  }
+  std::unique_ptr<Plugin> plugin(new Plugin());
+  plugin->path_ = path;
+  plugin->library_ = library;
+  plugin->settings_ = std::move(settings);
+
+  EntryPoint entry = nullptr;
+  for (const char* name : {"VSTPluginMain", "main", "MAIN"}) {
+    if (void* symbol = OwnSymbol(library, name)) {
+      entry = reinterpret_cast<EntryPoint>(symbol);
+      plugin->entryName_ = name;
+      break;
+    }
+  }
+  if (entry == nullptr) {
+    reason = path + " is not a VST 2.4 plug-in: no entry point (VSTPluginMain, main or MAIN)";
+    return nullptr;
+  }
+  creating = plugin.get();
+  AEffect* effect = entry(&Plugin::HostCallback);
+  creating = nullptr;
+  if (effect == nullptr) {
+    reason = "the plug-in " + path + " created no instance (its entry point returned null)";
+    return nullptr;
+  }
+  if (effect->magic != kEffectMagic) {
+    // Not a record we can trust to close: leave it alone.
+    reason = "the plug-in " + path + " returned a record without the VST magic number";
+    return nullptr;
+  }
+  effect->resvd1 = reinterpret_cast<VstIntPtr>(plugin.get());
+  plugin->effect_ = effect;
+  return plugin;
+}
+
+Plugin::~Plugin() {
+  close();
+  if (library_ != nullptr) dlclose(library_);
+}
+
+VstIntPtr VSTCALLBACK Plugin::HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                          void* ptr, float opt) {
+  Plugin* host = effect != nullptr && effect->resvd1 != 0 ? reinterpret_cast<Plugin*>(effect->resvd1) : creating;
+  if (host == nullptr) return opcode == audioMasterVersion ? kVstVersion : 0;
+  return host->answer(effect, opcode, index, value, ptr, opt);
+}
+
+VstIntPtr Plugin::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  CallbackRecord call;
+  call.opcode = opcode;
+  call.index = index;
+  call.value = value;
+  call.opt = opt;
+  call.filterMask = opcode == audioMasterGetTime ? value : 0;
+  call.withInstance = effect != nullptr;
+
+  CallbackOverride callbackOverride;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.push_back(call);
+    callbackOverride = settings_.callbackOverride;
+  }
+  VstIntPtr result = 0;
+  if (callbackOverride && callbackOverride(call, ptr, &result)) return result;
+
+  switch (opcode) {
+    case audioMasterVersion: {
+      std::lock_guard<std::mutex> lock(mutex_);
+      return settings_.hostVersion;
+    }
+    case audioMasterGetTime: {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!hasTimeInfo_) return 0;
+      timeAnswer_ = timeInfo_;
+      return reinterpret_cast<VstIntPtr>(&timeAnswer_);
+    }
+    case audioMasterProcessEvents: {
+      std::lock_guard<std::mutex> lock(mutex_);
+      return settings_.processEventsAnswer;
+    }
+    case audioMasterGetSampleRate:
+      return static_cast<VstIntPtr>(sampleRate_.load());
+    case audioMasterGetBlockSize:
+      return blockSize_.load();
+    case audioMasterGetVendorString:
+      CopyText(ptr, "plughost", kVstMaxVendorStrLen);
+      return 1;
+    case audioMasterGetProductString:
+      CopyText(ptr, "plughost test host", kVstMaxProductStrLen);
+      return 1;
+    case audioMasterGetVendorVersion:
+      return 1;
+    case audioMasterGetLanguage:
+      return kVstLangEnglish;
+    case audioMasterCanDo:
+      if (ptr == nullptr) return 0;
+      for (const char* capability : kHostCapabilities) {
+        if (std::strcmp(static_cast<const char*>(ptr), capability) == 0) return 1;
+      }
+      return 0;
+    case audioMasterUpdateDisplay:
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+VstIntPtr Plugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  if (effect_ == nullptr) return 0;
+  if (opcode == effClose) {
+    close();
+    return 0;
+  }
+  return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
+}
+
+void Plugin::open() { dispatch(effOpen); }
+
+void Plugin::close() {
+  if (effect_ == nullptr) return;
+  AEffect* effect = effect_;
+  effect_ = nullptr;
+  effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
+void Plugin::setSampleRate(float rate) {
+  sampleRate_ = rate;
+  dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+}
+
+void Plugin::setBlockSize(VstInt32 frames) {
+  blockSize_ = frames;
+  dispatch(effSetBlockSize, 0, frames);
+}
+
+void Plugin::resume() { dispatch(effMainsChanged, 0, 1); }
+
+void Plugin::suspend() { dispatch(effMainsChanged, 0, 0); }
+
+std::string Plugin::text(VstInt32 opcode, VstInt32 index, VstIntPtr value, VstIntPtr* result) {
+  // Far more than any limit, so an overlong answer cannot overrun it.
+  char buffer[256] = {};
+  const VstIntPtr answered = dispatch(opcode, index, value, buffer);
+  if (result != nullptr) *result = answered;
+  buffer[sizeof buffer - 1] = '\0';
+  return std::string(buffer);
+}
+
+std::string Plugin::effectName() { return text(effGetEffectName); }
+std::string Plugin::vendorString() { return text(effGetVendorString); }
+std::string Plugin::productString() { return text(effGetProductString); }
+std::string Plugin::programName() { return text(effGetProgramName); }
+std::string Plugin::parameterName(VstInt32 index) { return text(effGetParamName, index); }
+std::string Plugin::parameterLabel(VstInt32 index) { return text(effGetParamLabel, index); }
+std::string Plugin::parameterDisplay(VstInt32 index) { return text(effGetParamDisplay, index); }
+
+std::string Plugin::programNameIndexed(VstInt32 program, bool* answered) {
+  VstIntPtr result = 0;
+  std::string name = text(effGetProgramNameIndexed, program, 0, &result);
+  if (answered != nullptr) *answered = result != 0;
+  return name;
+}
+
+VstIntPtr Plugin::vendorVersion() { return dispatch(effGetVendorVersion); }
+VstIntPtr Plugin::vstVersion() { return dispatch(effGetVstVersion); }
+VstIntPtr Plugin::category() { return dispatch(effGetPlugCategory); }
+
+VstIntPtr Plugin::canDo(const std::string& capability) {
+  std::vector<char> query(capability.begin(), capability.end());
+  query.push_back('\0');
+  return dispatch(effCanDo, 0, 0, query.data());
+}
+
+float Plugin::getParameter(VstInt32 index) {
+  return effect_ != nullptr && effect_->getParameter != nullptr ? effect_->getParameter(effect_, index) : 0.0f;
+}
+
+void Plugin::setParameter(VstInt32 index, float value) {
+  if (effect_ != nullptr && effect_->setParameter != nullptr) effect_->setParameter(effect_, index, value);
+}
+
+std::vector<unsigned char> Plugin::getChunk(bool isPreset) {
+  void* data = nullptr;
+  const VstIntPtr size = dispatch(effGetChunk, isPreset ? 1 : 0, 0, &data);
+  if (size <= 0 || data == nullptr) return {};
+  const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  return std::vector<unsigned char>(bytes, bytes + size);
+}
+
+VstIntPtr Plugin::setChunk(const std::vector<unsigned char>& chunk, bool isPreset) {
+  // The plug-in may keep reading its argument while the call runs; a copy it may also modify.
+  std::vector<unsigned char> copy(chunk);
+  return dispatch(effSetChunk, isPreset ? 1 : 0, static_cast<VstIntPtr>(copy.size()),
+                  copy.empty() ? nullptr : copy.data());
+}
+
+bool Plugin::process(float** inputs, float** outputs, VstInt32 frames) {
+  if (effect_ == nullptr || effect_->processReplacing == nullptr) return false;
+  effect_->processReplacing(effect_, inputs, outputs, frames);
+  return true;
+}
+
+bool Plugin::processDouble(double** inputs, double** outputs, VstInt32 frames) {
+  if (effect_ == nullptr || effect_->processDoubleReplacing == nullptr ||
+      (effect_->flags & effFlagsCanDoubleReplacing) == 0) {
+    return false;
+  }
+  effect_->processDoubleReplacing(effect_, inputs, outputs, frames);
+  return true;
+}
+
+VstIntPtr Plugin::processEvents(VstEvents* events) { return dispatch(effProcessEvents, 0, 0, events); }
+
+bool Plugin::editorRect(ERect* rect) {
+  ERect* answer = nullptr;
+  if (dispatch(effEditGetRect, 0, 0, &answer) == 0 || answer == nullptr) return false;
+  if (rect != nullptr) *rect = *answer;
+  return true;
+}
+
+bool Plugin::editorOpen(void* window, VstIntPtr value) { return dispatch(effEditOpen, 0, value, window) != 0; }
+
+void Plugin::editorIdle() { dispatch(effEditIdle); }
+
+void Plugin::editorClose() { dispatch(effEditClose); }
+
+void Plugin::setTimeInfo(const VstTimeInfo& info) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  timeInfo_ = info;
+  hasTimeInfo_ = true;
+}
+
+void Plugin::clearTimeInfo() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  hasTimeInfo_ = false;
+}
+
+void Plugin::setCallbackOverride(CallbackOverride callbackOverride) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  settings_.callbackOverride = std::move(callbackOverride);
+}
+
+std::vector<CallbackRecord> Plugin::callbacks() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return log_;
+}
+
+std::size_t Plugin::countCallbacks(VstInt32 opcode) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::size_t count = 0;
+  for (const CallbackRecord& call : log_) count += call.opcode == opcode ? 1 : 0;
+  return count;
+}
+
+void Plugin::clearCallbacks() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_.clear();
+}
+
+}  // namespace plughost
