@@ -1,0 +1,207 @@
+#include "transform/MDCT.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace {
+
+const long double Pi = 3.14159265358979323846264338327950288L;
+
+std::vector<double> RandomFrame(int n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  std::vector<double> x(n);
+  for (double& v : x) v = dist(rng);
+  return x;
+}
+
+// cos(m * pi / (2N)) for every m modulo 4N, in long double.
+std::vector<long double> CosineTable(int n) {
+  std::vector<long double> table(4 * n);
+  for (int m = 0; m < 4 * n; ++m) table[m] = std::cos(m * Pi / (2 * n));
+  return table;
+}
+
+// sum_j in[j] cos((2j + 1 + N/2)(2k + 1) pi / 2N), without a factor.
+std::vector<long double> DirectForward(const std::vector<double>& in) {
+  const int n = static_cast<int>(in.size());
+  const auto table = CosineTable(n);
+  std::vector<long double> out(n / 2);
+  for (int k = 0; k < n / 2; ++k) {
+    long double sum = 0;
+    for (int j = 0; j < n; ++j) sum += in[j] * table[(static_cast<long long>(2 * j + 1 + n / 2) * (2 * k + 1)) % (4 * n)];
+    out[k] = sum;
+  }
+  return out;
+}
+
+std::vector<long double> DirectInverse(const std::vector<double>& in) {
+  const int n = static_cast<int>(in.size()) * 2;
+  const auto table = CosineTable(n);
+  std::vector<long double> out(n);
+  for (int i = 0; i < n; ++i) {
+    long double sum = 0;
+    for (int k = 0; k < n / 2; ++k) sum += in[k] * table[(static_cast<long long>(2 * i + 1 + n / 2) * (2 * k + 1)) % (4 * n)];
+    out[i] = sum;
+  }
+  return out;
+}
+
+TEST(MDCTTest, LookupOfThirtyTwoHasOnlyAWindow) {
+  MDCTLookup* l = MDCTInit(32);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->N, 32);
+  EXPECT_EQ(l->Log2N, 0);
+  EXPECT_EQ(l->Scale, 0.0);
+  EXPECT_EQ(l->Trig, nullptr);
+  EXPECT_EQ(l->BitReverse, nullptr);
+  EXPECT_EQ(l->Work, nullptr);
+  ASSERT_NE(l->Window, nullptr);
+  EXPECT_NEAR(l->Window[0], std::sin(3.141592653589793 / 64), 1e-17);
+  EXPECT_NEAR(l->Window[15], std::sin(31 * 3.141592653589793 / 64), 1e-16);
+}
+
+TEST(MDCTTest, FastTablesOfSixtyFour) {
+  MDCTLookup* l = MDCTInit(64);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->Log2N, 6);
+  EXPECT_EQ(l->Scale, 0.0625);
+  const int32_t expected[] = {30, 0, 14, 16, 22, 8, 6, 24, 26, 4, 10, 20, 18, 12, 2, 28};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(l->BitReverse[i], expected[i]) << i;
+  EXPECT_EQ(l->Trig[0], 1.0);
+  EXPECT_EQ(l->Trig[1], 0.0);
+  EXPECT_TRUE(std::signbit(l->Trig[1]));
+  EXPECT_EQ(l->Trig[2], std::cos(4 * (3.141592653589793 / 64)));
+  EXPECT_EQ(l->Trig[3], -std::sin(4 * (3.141592653589793 / 64)));
+  EXPECT_EQ(l->Trig[32], std::cos(3.141592653589793 / 128));  // block 2 starts at N/2
+  EXPECT_EQ(l->Trig[64], 0.5 * std::cos(2 * (3.141592653589793 / 64)));  // block 3 at N
+  EXPECT_EQ(l->Trig[79], -0.5 * std::sin(30 * (3.141592653589793 / 64)));  // last of the 80
+
+  MDCTLookup* l128 = MDCTInit(128);
+  EXPECT_EQ(l128->Log2N, 7);
+  MDCTLookup* l4096 = MDCTInit(4096);
+  EXPECT_EQ(l4096->Log2N, 12);
+  EXPECT_EQ(l4096->Scale, 1.0 / 1024);
+}
+
+TEST(MDCTTest, LengthsThatAreNotPowersOfTwoAreRefused) {
+  for (int n : {0, 1, -64, 48, 100}) EXPECT_EQ(MDCTInit(n), nullptr) << n;
+}
+
+TEST(MDCTTest, ImpulseFrames) {
+  MDCTLookup* l64 = MDCTInit(64);
+  MDCTLookup* l32 = MDCTInit(32);
+  for (int j0 : {0, 17, 63}) {
+    std::vector<double> in(64, 0.0), out(32, 0.0);
+    in[j0] = 1.0;
+    MDCTForward(l64, in.data(), out.data());
+    for (int k = 0; k < 32; ++k) {
+      EXPECT_NEAR(out[k], 0.0625 * std::cos((2.0 * j0 + 33) * (2 * k + 1) * 3.141592653589793 / 128), 1e-15) << j0;
+    }
+  }
+  for (int j0 : {0, 9, 31}) {
+    std::vector<double> in(32, 0.0), out(16, 0.0);
+    in[j0] = 1.0;
+    MDCTForward(l32, in.data(), out.data());
+    for (int k = 0; k < 16; ++k) {
+      EXPECT_NEAR(out[k], std::cos((2.0 * j0 + 17) * (2 * k + 1) * 3.141592653589793 / 64), 1e-13) << j0;
+    }
+  }
+}
+
+// The fast path equals the defining sums: times 4/N forward, unscaled inverse;
+// the direct path the other way round.
+TEST(MDCTTest, BothPathsEqualTheDefiningSums) {
+  for (int n = 16; n <= 4096; n *= 2) {
+    MDCTLookup* l = MDCTInit(n);
+    const double forwardFactor = n > 32 ? 4.0 / n : 1.0;
+    const double inverseFactor = n > 32 ? 1.0 : 4.0 / n;
+    const std::vector<double> frame = RandomFrame(n, static_cast<uint32_t>(n));
+    std::vector<double> coefficients(n / 2);
+    MDCTForward(l, frame.data(), coefficients.data());
+    const auto expected = DirectForward(frame);
+    for (int k = 0; k < n / 2; ++k) {
+      ASSERT_NEAR(coefficients[k], forwardFactor * static_cast<double>(expected[k]), 1e-13 * std::sqrt(n) * forwardFactor * 8)
+          << n << " k " << k;
+    }
+    const std::vector<double> spectrum = RandomFrame(n / 2, static_cast<uint32_t>(3 * n));
+    std::vector<double> samples(n);
+    MDCTInverse(l, spectrum.data(), samples.data());
+    const auto expectedSamples = DirectInverse(spectrum);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_NEAR(samples[i], inverseFactor * static_cast<double>(expectedSamples[i]), 1e-13 * std::sqrt(n) * inverseFactor * 8)
+          << n << " i " << i;
+    }
+  }
+}
+
+TEST(MDCTTest, IncompleteLookupTakesTheDirectPath) {
+  MDCTLookup* complete = MDCTInit(64);
+  MDCTLookup* incomplete = MDCTInit(64);
+  std::free(incomplete->Work);  // as if the allocation of Work had failed
+  incomplete->Work = nullptr;
+  incomplete->Log2N = 0;
+  incomplete->Scale = 0.0;
+  const std::vector<double> frame = RandomFrame(64, 5u);
+  std::vector<double> a(32), b(32), ra(64), rb(64);
+  MDCTForward(complete, frame.data(), a.data());
+  MDCTForward(incomplete, frame.data(), b.data());
+  for (int k = 0; k < 32; ++k) EXPECT_NEAR(b[k], 16 * a[k], 1e-12);
+  MDCTInverse(complete, a.data(), ra.data());
+  MDCTInverse(incomplete, b.data(), rb.data());
+  for (int i = 0; i < 64; ++i) EXPECT_NEAR(ra[i], rb[i], 1e-12);
+  MDCTInverse(incomplete, a.data(), rb.data());
+  MDCTInverse(complete, a.data(), ra.data());
+  for (int i = 0; i < 64; ++i) EXPECT_NEAR(rb[i], 0.0625 * ra[i], 1e-13);
+}
+
+TEST(MDCTTest, NullLookupAndWindowlessLookupChangeNothing) {
+  std::vector<double> in(64, 1.0), out(64, 7.0);
+  MDCTForward(nullptr, in.data(), out.data());
+  MDCTInverse(nullptr, in.data(), out.data());
+  MDCTWindow(nullptr, in.data(), out.data());
+  MDCTLookup windowless{};
+  windowless.N = 64;
+  MDCTWindow(&windowless, in.data(), out.data());
+  for (double v : out) EXPECT_EQ(v, 7.0);
+}
+
+TEST(MDCTTest, WindowIsSymmetricPowerComplementaryAndWorksInPlace) {
+  const int n = 256;
+  MDCTLookup* l = MDCTInit(n);
+  std::vector<double> w(n, 1.0);
+  MDCTWindow(l, w.data(), w.data());
+  EXPECT_EQ(w[0], std::sin(3.141592653589793 / (2 * n)));
+  EXPECT_EQ(w[n - 1], w[0]);
+  for (int i = 0; i < n / 2; ++i) {
+    EXPECT_EQ(w[n - 1 - i], w[i]);
+    EXPECT_NEAR(w[i] * w[i] + w[i + n / 2] * w[i + n / 2], 1.0, 1e-15);
+  }
+}
+
+// Window, forward, inverse, window; frames every N/2 samples added back.
+TEST(MDCTTest, OverlappedWindowedFramesReconstructTheSignal) {
+  for (int n = 32; n <= 4096; n *= 2) {
+    MDCTLookup* l = MDCTInit(n);
+    const int hop = n / 2, frames = 6;
+    const std::vector<double> signal = RandomFrame(hop * (frames + 1), static_cast<uint32_t>(n + 1));
+    std::vector<double> output(signal.size(), 0.0);
+    std::vector<double> frame(n), coefficients(hop), samples(n);
+    for (int f = 0; f < frames; ++f) {
+      MDCTWindow(l, signal.data() + f * hop, frame.data());
+      MDCTForward(l, frame.data(), coefficients.data());
+      MDCTInverse(l, coefficients.data(), samples.data());
+      MDCTWindow(l, samples.data(), samples.data());
+      for (int i = 0; i < n; ++i) output[f * hop + i] += samples[i];
+    }
+    double worst = 0;
+    for (int i = hop; i < frames * hop; ++i) worst = std::max(worst, std::abs(output[i] - signal[i]));
+    EXPECT_LT(worst, 1e-13) << n;
+  }
+}
+
+}  // namespace
