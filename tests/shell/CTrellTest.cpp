@@ -196,14 +196,16 @@ TEST_F(ShellTest, ResumeAsksForMidiBeforeOnResume) {
   Dispatch(effMainsChanged, 0, 1);
   EXPECT_EQ(wantMidiBeforeResume, 2u);
   for (const HostCall& call : host.calls) {
-    if (call.opcode == audioMasterWantMidi) EXPECT_EQ(call.value, 1);
+    if (call.opcode == audioMasterWantMidi) {
+      EXPECT_EQ(call.value, 1);
+    }
   }
 }
 
 // Records when it is deleted, to check the order of teardown.
 class JournalFont : public VSTGUI::CFontDesc {
  public:
-  explicit JournalFont(const char* name) : CFontDesc(name) {}
+  explicit JournalFont(const char* family) : CFontDesc(family) {}
   ~JournalFont() override { journal.push_back(std::string("font ") + getName()); }
 };
 
