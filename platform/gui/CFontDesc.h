@@ -9,8 +9,8 @@ namespace VSTGUI {
 
 class CFontDesc : public CBaseObject {
  public:
-  explicit CFontDesc(const char* name = "", double size = 0.0, int style = 0)
-      : name(name ? name : ""), size(size), style(style) {}
+  explicit CFontDesc(const char* nameIn = "", double sizeIn = 0.0, int styleIn = 0)
+      : name(nameIn ? nameIn : ""), size(sizeIn), style(styleIn) {}
 
   const char* getName() const { return name.c_str(); }
   double getSize() const { return size; }

@@ -1,0 +1,56 @@
+// The editor's window inside the host's window, holding the editor's views.
+// The frame has its own connection to the window system; its idle work
+// (AEffGUIEditor::idle) handles the window's events there: repaints (double
+// buffered, through a CDrawContext over a back buffer), mouse and keys.
+#pragma once
+
+#include <memory>
+
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CViewContainer.h"
+
+namespace VSTGUI {
+
+class VSTGUIEditorInterface;
+
+class CFrame : public CViewContainer {
+ public:
+  // Creates a child window of that size in systemWindow (on X11 the window id
+  // cast to a pointer). Without a window system, or with a parent that does
+  // not exist, no window is made: isOpen() answers false.
+  CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
+  ~CFrame() override;
+
+  bool isOpen() const;
+  // Handles the window's pending events and repaints what needs it.
+  void idle();
+  // Asks the window system for a repaint of the area.
+  void invalidateArea(const CRect& rect);
+
+  // Paints the views into the back buffer and shows it (used on repaints).
+  void paint(const CRect& area);
+  const CBitmap& getBackBuffer() const { return *backBuffer; }
+  // The frame's own window id (X11: the XID), 0 without a window.
+  unsigned long getWindowId() const;
+  VSTGUIEditorInterface* getEditor() const { return editor; }
+
+ private:
+  void handleEvents();
+
+  struct Native;
+  std::unique_ptr<Native> native;
+  VSTGUIEditorInterface* editor;
+  CBitmap* backBuffer;
+};
+
+// What the frame knows of its editor.
+class VSTGUIEditorInterface {
+ public:
+  virtual ~VSTGUIEditorInterface() = default;
+  CFrame* getFrame() const { return frame; }
+
+ protected:
+  CFrame* frame = nullptr;
+};
+
+}  // namespace VSTGUI
