@@ -1,82 +1,131 @@
-// One complex value in a vector register, with the few operations the FFT
-// needs. Every operation is the same expression, operand for operand, as its
-// scalar form, so vector and scalar builds give bit-identical results (IEEE
-// a + (-b) equals a - b, and negation and swapping are exact).
+// Complex values in vector registers, with the few operations the FFT needs.
+// Lane1 holds one value, Lane2 (AVX) two adjacent values. Every operation is
+// the same expression, operand for operand, as its scalar form, so all widths
+// give bit-identical results (IEEE a + (-b) equals a - b; negation and
+// swapping are exact; nothing is fused).
 #pragma once
 
 #include "transform/FFTTables.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-
-namespace cvec {
-
-struct V {
-  __m128d v;
-};
-
-inline V Load(const Complex* p) { return {_mm_loadu_pd(&p->re)}; }
-inline void Store(Complex* p, V x) { _mm_storeu_pd(&p->re, x.v); }
-inline V Broadcast(double re, double im) { return {_mm_set_pd(im, re)}; }
-inline V Add(V a, V b) { return {_mm_add_pd(a.v, b.v)}; }
-inline V Sub(V a, V b) { return {_mm_sub_pd(a.v, b.v)}; }
-inline V Swap(V a) { return {_mm_shuffle_pd(a.v, a.v, 1)}; }
-inline V NegLow(V a) { return {_mm_xor_pd(a.v, _mm_set_pd(0.0, -0.0))}; }
-inline V NegHigh(V a) { return {_mm_xor_pd(a.v, _mm_set_pd(-0.0, 0.0))}; }
-inline V Scale(V a, double f) { return {_mm_mul_pd(a.v, _mm_set1_pd(f))}; }
-// (re, im) of w spread into (re, re) and (im, im).
-inline V LowPair(V w) { return {_mm_unpacklo_pd(w.v, w.v)}; }
-inline V HighPair(V w) { return {_mm_unpackhi_pd(w.v, w.v)}; }
-inline V MulLanes(V a, V b) { return {_mm_mul_pd(a.v, b.v)}; }
-
-}  // namespace cvec
-
-#else
-
-namespace cvec {
-
-struct V {
-  double re;
-  double im;
-};
-
-inline V Load(const Complex* p) { return {p->re, p->im}; }
-inline void Store(Complex* p, V x) { *p = {x.re, x.im}; }
-inline V Broadcast(double re, double im) { return {re, im}; }
-inline V Add(V a, V b) { return {a.re + b.re, a.im + b.im}; }
-inline V Sub(V a, V b) { return {a.re - b.re, a.im - b.im}; }
-inline V Swap(V a) { return {a.im, a.re}; }
-inline V NegLow(V a) { return {-a.re, a.im}; }
-inline V NegHigh(V a) { return {a.re, -a.im}; }
-inline V Scale(V a, double f) { return {a.re * f, a.im * f}; }
-inline V LowPair(V w) { return {w.re, w.re}; }
-inline V HighPair(V w) { return {w.im, w.im}; }
-inline V MulLanes(V a, V b) { return {a.re * b.re, a.im * b.im}; }
-
-}  // namespace cvec
-
+#if defined(__AVX__) && !defined(TRELL_SIMD_AVX)
+#define TRELL_SIMD_AVX 1
 #endif
 
-namespace cvec {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(TRELL_SIMD_AVX)
+#include <immintrin.h>
+#endif
 
-// i * z = (-z.im, z.re) and -i * z = (z.im, -z.re): no multiplication.
-inline V MulI(V z) { return NegLow(Swap(z)); }
-inline V MulNegI(V z) { return NegHigh(Swap(z)); }
+#if defined(__GNUC__)
+#define TRELL_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define TRELL_ALWAYS_INLINE inline
+#endif
 
-// A factor w = (c, s) held as (c, c) and (s, s), so a loop loads it once.
-struct Factor {
-  V cc;
-  V ss;
+// Each instruction set gets its own namespace, so that inline functions built
+// for AVX in one file never replace those of the baseline build in another.
+#ifndef TRELL_SIMD_NAMESPACE
+#define TRELL_SIMD_NAMESPACE simd_base
+#endif
+
+namespace TRELL_SIMD_NAMESPACE {
+
+#if defined(__SSE2__)
+struct Lane1 {
+  static constexpr int Width = 1;
+  struct V {
+    __m128d v;
+  };
+  static TRELL_ALWAYS_INLINE V Load(const Complex* p) { return {_mm_loadu_pd(&p->re)}; }
+  static TRELL_ALWAYS_INLINE void Store(Complex* p, V x) { _mm_storeu_pd(&p->re, x.v); }
+  static TRELL_ALWAYS_INLINE V Add(V a, V b) { return {_mm_add_pd(a.v, b.v)}; }
+  static TRELL_ALWAYS_INLINE V Sub(V a, V b) { return {_mm_sub_pd(a.v, b.v)}; }
+  static TRELL_ALWAYS_INLINE V Swap(V a) { return {_mm_shuffle_pd(a.v, a.v, 1)}; }
+  static TRELL_ALWAYS_INLINE V NegRe(V a) { return {_mm_xor_pd(a.v, _mm_set_pd(0.0, -0.0))}; }
+  static TRELL_ALWAYS_INLINE V NegIm(V a) { return {_mm_xor_pd(a.v, _mm_set_pd(-0.0, 0.0))}; }
+  static TRELL_ALWAYS_INLINE V Scale(V a, double f) { return {_mm_mul_pd(a.v, _mm_set1_pd(f))}; }
+  static TRELL_ALWAYS_INLINE V RePair(V w) { return {_mm_unpacklo_pd(w.v, w.v)}; }
+  static TRELL_ALWAYS_INLINE V ImPair(V w) { return {_mm_unpackhi_pd(w.v, w.v)}; }
+  static TRELL_ALWAYS_INLINE V MulLanes(V a, V b) { return {_mm_mul_pd(a.v, b.v)}; }
 };
-inline Factor MakeFactor(V w) { return {LowPair(w), HighPair(w)}; }
-inline Factor MakeFactor(const Complex& w) { return MakeFactor(Load(&w)); }
+#else
+struct Lane1 {
+  static constexpr int Width = 1;
+  struct V {
+    double re;
+    double im;
+  };
+  static TRELL_ALWAYS_INLINE V Load(const Complex* p) { return {p->re, p->im}; }
+  static TRELL_ALWAYS_INLINE void Store(Complex* p, V x) { *p = {x.re, x.im}; }
+  static TRELL_ALWAYS_INLINE V Add(V a, V b) { return {a.re + b.re, a.im + b.im}; }
+  static TRELL_ALWAYS_INLINE V Sub(V a, V b) { return {a.re - b.re, a.im - b.im}; }
+  static TRELL_ALWAYS_INLINE V Swap(V a) { return {a.im, a.re}; }
+  static TRELL_ALWAYS_INLINE V NegRe(V a) { return {-a.re, a.im}; }
+  static TRELL_ALWAYS_INLINE V NegIm(V a) { return {a.re, -a.im}; }
+  static TRELL_ALWAYS_INLINE V Scale(V a, double f) { return {a.re * f, a.im * f}; }
+  static TRELL_ALWAYS_INLINE V RePair(V w) { return {w.re, w.re}; }
+  static TRELL_ALWAYS_INLINE V ImPair(V w) { return {w.im, w.im}; }
+  static TRELL_ALWAYS_INLINE V MulLanes(V a, V b) { return {a.re * b.re, a.im * b.im}; }
+};
+#endif
 
-// z * w = (x*c - y*s, y*c + x*s).
-inline V Mul(V z, Factor w) { return Add(MulLanes(z, w.cc), NegLow(MulLanes(Swap(z), w.ss))); }
-// z * conj(w) = (x*c + y*s, y*c - x*s).
-inline V MulConj(V z, Factor w) { return Add(MulLanes(z, w.cc), NegHigh(MulLanes(Swap(z), w.ss))); }
-// z * (h, h) = (h*(x - y), h*(x + y)) and z * (h, -h) = (h*(x + y), h*(y - x)).
-inline V MulDiagonal(V z, double h) { return Scale(Add(z, NegLow(Swap(z))), h); }
-inline V MulDiagonalConj(V z, double h) { return Scale(Add(z, NegHigh(Swap(z))), h); }
+#if defined(TRELL_SIMD_AVX)
+struct Lane2 {
+  static constexpr int Width = 2;
+  struct V {
+    __m256d v;
+  };
+  static TRELL_ALWAYS_INLINE V Load(const Complex* p) { return {_mm256_loadu_pd(&p->re)}; }
+  static TRELL_ALWAYS_INLINE void Store(Complex* p, V x) { _mm256_storeu_pd(&p->re, x.v); }
+  static TRELL_ALWAYS_INLINE V Add(V a, V b) { return {_mm256_add_pd(a.v, b.v)}; }
+  static TRELL_ALWAYS_INLINE V Sub(V a, V b) { return {_mm256_sub_pd(a.v, b.v)}; }
+  static TRELL_ALWAYS_INLINE V Swap(V a) { return {_mm256_permute_pd(a.v, 0x5)}; }
+  static TRELL_ALWAYS_INLINE V NegRe(V a) { return {_mm256_xor_pd(a.v, _mm256_set_pd(0.0, -0.0, 0.0, -0.0))}; }
+  static TRELL_ALWAYS_INLINE V NegIm(V a) { return {_mm256_xor_pd(a.v, _mm256_set_pd(-0.0, 0.0, -0.0, 0.0))}; }
+  static TRELL_ALWAYS_INLINE V Scale(V a, double f) { return {_mm256_mul_pd(a.v, _mm256_set1_pd(f))}; }
+  static TRELL_ALWAYS_INLINE V RePair(V w) { return {_mm256_movedup_pd(w.v)}; }
+  static TRELL_ALWAYS_INLINE V ImPair(V w) { return {_mm256_permute_pd(w.v, 0xF)}; }
+  static TRELL_ALWAYS_INLINE V MulLanes(V a, V b) { return {_mm256_mul_pd(a.v, b.v)}; }
+  // The two values in the other order: (a[1], a[0]).
+  static TRELL_ALWAYS_INLINE V Reverse(V a) { return {_mm256_permute2f128_pd(a.v, a.v, 1)}; }
+};
+#endif
 
-}  // namespace cvec
+// The complex operations, written once for every width.
+template <class L>
+struct ComplexOps : L {
+  using V = typename L::V;
+  // i z = (-z.im, z.re) and -i z = (z.im, -z.re): no multiplication.
+  static TRELL_ALWAYS_INLINE V MulI(V z) { return L::NegRe(L::Swap(z)); }
+  static TRELL_ALWAYS_INLINE V MulNegI(V z) { return L::NegIm(L::Swap(z)); }
+
+  // A factor w = (c, s) held as (c, c) and (s, s).
+  struct Factor {
+    V cc;
+    V ss;
+  };
+  static TRELL_ALWAYS_INLINE Factor MakeFactor(V w) { return {L::RePair(w), L::ImPair(w)}; }
+
+  // z w = (x c - y s, y c + x s).
+  static TRELL_ALWAYS_INLINE V Mul(V z, Factor w) {
+    return L::Add(L::MulLanes(z, w.cc), L::NegRe(L::MulLanes(L::Swap(z), w.ss)));
+  }
+  // z conj(w) = (x c + y s, y c - x s).
+  static TRELL_ALWAYS_INLINE V MulConj(V z, Factor w) {
+    return L::Add(L::MulLanes(z, w.cc), L::NegIm(L::MulLanes(L::Swap(z), w.ss)));
+  }
+  // z (h, h) = (h (x - y), h (x + y)) and z (h, -h) = (h (x + y), h (y - x)).
+  static TRELL_ALWAYS_INLINE V MulDiagonal(V z, double h) { return L::Scale(L::Add(z, L::NegRe(L::Swap(z))), h); }
+  static TRELL_ALWAYS_INLINE V MulDiagonalConj(V z, double h) {
+    return L::Scale(L::Add(z, L::NegIm(L::Swap(z))), h);
+  }
+};
+
+using C1 = ComplexOps<Lane1>;
+#if defined(TRELL_SIMD_AVX)
+using C2 = ComplexOps<Lane2>;
+#endif
+
+}  // namespace TRELL_SIMD_NAMESPACE

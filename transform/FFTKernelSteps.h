@@ -7,7 +7,7 @@
 
 #include "transform/FFTPassSteps.h"
 
-namespace fftsteps {
+namespace TRELL_SIMD_NAMESPACE {
 
 template <int N>
 struct RadixStep {
@@ -30,8 +30,8 @@ struct RadixStep {
 
 template <>
 struct RadixStep<4> {
-  static TRELL_ALWAYS_INLINE void Forward(Complex* a) { ForwardButterflyUnit(a, 1, 0); }
-  static TRELL_ALWAYS_INLINE void Inverse(Complex* a) { InverseButterflyUnit(a, 1, 0); }
+  static TRELL_ALWAYS_INLINE void Forward(Complex* a) { ForwardButterflyUnit<C1>(a, 1, 0); }
+  static TRELL_ALWAYS_INLINE void Inverse(Complex* a) { InverseButterflyUnit<C1>(a, 1, 0); }
 };
 
 // Factors 1 and (eta, eta); eta is the cosine of pi/4 from the 16-point table.
@@ -39,13 +39,13 @@ template <>
 struct RadixStep<8> {
   static TRELL_ALWAYS_INLINE void Forward(Complex* a) {
     const double eta = FFTTwiddles(16)[1].re;
-    ForwardButterflyUnit(a, 2, 0);
-    ForwardButterflyDiagonal(a, 2, 1, eta);
+    ForwardButterflyUnit<C1>(a, 2, 0);
+    ForwardButterflyDiagonal<C1>(a, 2, 1, eta);
   }
   static TRELL_ALWAYS_INLINE void Inverse(Complex* a) {
     const double eta = FFTTwiddles(16)[1].re;
-    InverseButterflyUnit(a, 2, 0);
-    InverseButterflyDiagonal(a, 2, 1, eta);
+    InverseButterflyUnit<C1>(a, 2, 0);
+    InverseButterflyDiagonal<C1>(a, 2, 1, eta);
   }
 };
 
@@ -54,19 +54,19 @@ template <>
 struct RadixStep<16> {
   static TRELL_ALWAYS_INLINE void Forward(Complex* a) {
     const Complex* t = FFTTwiddles(16);
-    const cvec::V w1 = cvec::Load(t);
-    ForwardButterflyUnit(a, 4, 0);
-    ForwardButterfly(a, 4, 1, cvec::MakeFactor(w1));
-    ForwardButterflyDiagonal(a, 4, 2, t[1].re);
-    ForwardButterfly(a, 4, 3, cvec::MakeFactor(cvec::Swap(w1)));
+    const auto w1 = C1::Load(t);
+    ForwardButterflyUnit<C1>(a, 4, 0);
+    ForwardButterfly<C1>(a, 4, 1, C1::MakeFactor(w1));
+    ForwardButterflyDiagonal<C1>(a, 4, 2, t[1].re);
+    ForwardButterfly<C1>(a, 4, 3, C1::MakeFactor(C1::Swap(w1)));
   }
   static TRELL_ALWAYS_INLINE void Inverse(Complex* a) {
     const Complex* t = FFTTwiddles(16);
-    const cvec::V w1 = cvec::Load(t);
-    InverseButterflyUnit(a, 4, 0);
-    InverseButterfly(a, 4, 1, cvec::MakeFactor(w1));
-    InverseButterflyDiagonal(a, 4, 2, t[1].re);
-    InverseButterfly(a, 4, 3, cvec::MakeFactor(cvec::Swap(w1)));
+    const auto w1 = C1::Load(t);
+    InverseButterflyUnit<C1>(a, 4, 0);
+    InverseButterfly<C1>(a, 4, 1, C1::MakeFactor(w1));
+    InverseButterflyDiagonal<C1>(a, 4, 2, t[1].re);
+    InverseButterfly<C1>(a, 4, 3, C1::MakeFactor(C1::Swap(w1)));
   }
 };
 
@@ -102,9 +102,9 @@ struct Kernel {
 #endif
 };
 
-#define TRELL_INLINE_KERNEL(size)                                                   \
-  template <>                                                                       \
-  struct Kernel<size> {                                                             \
+#define TRELL_INLINE_KERNEL(size)                                                         \
+  template <>                                                                             \
+  struct Kernel<size> {                                                                   \
     static TRELL_ALWAYS_INLINE void Forward(Complex* a) { KernelBody<size>::Forward(a); } \
     static TRELL_ALWAYS_INLINE void Inverse(Complex* a) { KernelBody<size>::Inverse(a); } \
   };
@@ -120,10 +120,10 @@ TRELL_INLINE_KERNEL(128)
 template <>
 struct Kernel<2> {
   static TRELL_ALWAYS_INLINE void Butterfly(Complex* a) {
-    const cvec::V x0 = cvec::Load(a);
-    const cvec::V x1 = cvec::Load(a + 1);
-    cvec::Store(a, cvec::Add(x0, x1));
-    cvec::Store(a + 1, cvec::Sub(x0, x1));
+    const auto x0 = C1::Load(a);
+    const auto x1 = C1::Load(a + 1);
+    C1::Store(a, C1::Add(x0, x1));
+    C1::Store(a + 1, C1::Sub(x0, x1));
   }
   static TRELL_ALWAYS_INLINE void Forward(Complex* a) { Butterfly(a); }
   static TRELL_ALWAYS_INLINE void Inverse(Complex* a) { Butterfly(a); }
@@ -135,4 +135,4 @@ struct Kernel<1> {
   static TRELL_ALWAYS_INLINE void Inverse(Complex*) {}
 };
 
-}  // namespace fftsteps
+}  // namespace TRELL_SIMD_NAMESPACE

@@ -1,117 +1,144 @@
 // Inline bodies of the radix passes, shared by the pass functions and by the
-// kernels, which expand them with a constant count.
+// kernels, which expand them with a constant count. With AVX, butterflies are
+// done two at a time from k = 2 on; k = 0 (no factor), k = 1 and the angle
+// pi/4 of the large forms stay single, so every butterfly keeps its own
+// arithmetic exactly.
 #pragma once
 
 #include "transform/ComplexVector.h"
 
-#if defined(__GNUC__)
-#define TRELL_ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define TRELL_ALWAYS_INLINE inline
-#endif
-
-namespace fftsteps {
-
-using cvec::V;
+namespace TRELL_SIMD_NAMESPACE {
 
 // sqrt(1/2) as the cosine of the middle entry of the 16-point table.
 TRELL_ALWAYS_INLINE double SqrtHalf() { return FFTTwiddles(16)[1].re; }
 
 // The first half of a forward butterfly: sums into the lower quarters, and
 // u = t1 + i t2, v = t1 - i t2 from the differences.
-TRELL_ALWAYS_INLINE void ForwardSums(Complex* a, unsigned q, unsigned k, V& u, V& v) {
-  const V x0 = cvec::Load(a + k);
-  const V x1 = cvec::Load(a + q + k);
-  const V x2 = cvec::Load(a + 2 * q + k);
-  const V x3 = cvec::Load(a + 3 * q + k);
-  const V t1 = cvec::Sub(x0, x2);
-  const V t2 = cvec::Sub(x1, x3);
-  cvec::Store(a + k, cvec::Add(x0, x2));
-  cvec::Store(a + q + k, cvec::Add(x1, x3));
-  u = cvec::Add(t1, cvec::MulI(t2));
-  v = cvec::Add(t1, cvec::MulNegI(t2));
+template <class O>
+TRELL_ALWAYS_INLINE void ForwardSums(Complex* a, unsigned q, unsigned k, typename O::V& u, typename O::V& v) {
+  const auto x0 = O::Load(a + k);
+  const auto x1 = O::Load(a + q + k);
+  const auto x2 = O::Load(a + 2 * q + k);
+  const auto x3 = O::Load(a + 3 * q + k);
+  const auto t1 = O::Sub(x0, x2);
+  const auto t2 = O::Sub(x1, x3);
+  O::Store(a + k, O::Add(x0, x2));
+  O::Store(a + q + k, O::Add(x1, x3));
+  u = O::Add(t1, O::MulI(t2));
+  v = O::Add(t1, O::MulNegI(t2));
 }
 
+template <class O>
 TRELL_ALWAYS_INLINE void ForwardButterflyUnit(Complex* a, unsigned q, unsigned k) {
-  V u, v;
-  ForwardSums(a, q, k, u, v);
-  cvec::Store(a + 2 * q + k, u);
-  cvec::Store(a + 3 * q + k, v);
+  typename O::V u, v;
+  ForwardSums<O>(a, q, k, u, v);
+  O::Store(a + 2 * q + k, u);
+  O::Store(a + 3 * q + k, v);
 }
 
-TRELL_ALWAYS_INLINE void ForwardButterfly(Complex* a, unsigned q, unsigned k, cvec::Factor w) {
-  V u, v;
-  ForwardSums(a, q, k, u, v);
-  cvec::Store(a + 2 * q + k, cvec::Mul(u, w));
-  cvec::Store(a + 3 * q + k, cvec::MulConj(v, w));
+template <class O>
+TRELL_ALWAYS_INLINE void ForwardButterfly(Complex* a, unsigned q, unsigned k, typename O::Factor w) {
+  typename O::V u, v;
+  ForwardSums<O>(a, q, k, u, v);
+  O::Store(a + 2 * q + k, O::Mul(u, w));
+  O::Store(a + 3 * q + k, O::MulConj(v, w));
 }
 
+template <class O>
 TRELL_ALWAYS_INLINE void ForwardButterflyDiagonal(Complex* a, unsigned q, unsigned k, double h) {
-  V u, v;
-  ForwardSums(a, q, k, u, v);
-  cvec::Store(a + 2 * q + k, cvec::MulDiagonal(u, h));
-  cvec::Store(a + 3 * q + k, cvec::MulDiagonalConj(v, h));
+  typename O::V u, v;
+  ForwardSums<O>(a, q, k, u, v);
+  O::Store(a + 2 * q + k, O::MulDiagonal(u, h));
+  O::Store(a + 3 * q + k, O::MulDiagonalConj(v, h));
 }
 
 // The second half of an inverse butterfly, from the rotated upper values.
-TRELL_ALWAYS_INLINE void InverseCombine(Complex* a, unsigned q, unsigned k, V u, V v) {
-  const V x0 = cvec::Load(a + k);
-  const V x1 = cvec::Load(a + q + k);
-  const V sum = cvec::Add(u, v);
-  const V diff = cvec::Sub(u, v);
-  cvec::Store(a + k, cvec::Add(x0, sum));
-  cvec::Store(a + 2 * q + k, cvec::Sub(x0, sum));
-  cvec::Store(a + q + k, cvec::Add(x1, cvec::MulNegI(diff)));
-  cvec::Store(a + 3 * q + k, cvec::Add(x1, cvec::MulI(diff)));
+template <class O>
+TRELL_ALWAYS_INLINE void InverseCombine(Complex* a, unsigned q, unsigned k, typename O::V u, typename O::V v) {
+  const auto x0 = O::Load(a + k);
+  const auto x1 = O::Load(a + q + k);
+  const auto sum = O::Add(u, v);
+  const auto diff = O::Sub(u, v);
+  O::Store(a + k, O::Add(x0, sum));
+  O::Store(a + 2 * q + k, O::Sub(x0, sum));
+  O::Store(a + q + k, O::Add(x1, O::MulNegI(diff)));
+  O::Store(a + 3 * q + k, O::Add(x1, O::MulI(diff)));
 }
 
+template <class O>
 TRELL_ALWAYS_INLINE void InverseButterflyUnit(Complex* a, unsigned q, unsigned k) {
-  InverseCombine(a, q, k, cvec::Load(a + 2 * q + k), cvec::Load(a + 3 * q + k));
+  InverseCombine<O>(a, q, k, O::Load(a + 2 * q + k), O::Load(a + 3 * q + k));
 }
 
-TRELL_ALWAYS_INLINE void InverseButterfly(Complex* a, unsigned q, unsigned k, cvec::Factor w) {
-  InverseCombine(a, q, k, cvec::MulConj(cvec::Load(a + 2 * q + k), w), cvec::Mul(cvec::Load(a + 3 * q + k), w));
+template <class O>
+TRELL_ALWAYS_INLINE void InverseButterfly(Complex* a, unsigned q, unsigned k, typename O::Factor w) {
+  InverseCombine<O>(a, q, k, O::MulConj(O::Load(a + 2 * q + k), w), O::Mul(O::Load(a + 3 * q + k), w));
 }
 
+template <class O>
 TRELL_ALWAYS_INLINE void InverseButterflyDiagonal(Complex* a, unsigned q, unsigned k, double h) {
-  InverseCombine(a, q, k, cvec::MulDiagonalConj(cvec::Load(a + 2 * q + k), h),
-                 cvec::MulDiagonal(cvec::Load(a + 3 * q + k), h));
+  InverseCombine<O>(a, q, k, O::MulDiagonalConj(O::Load(a + 2 * q + k), h),
+                    O::MulDiagonal(O::Load(a + 3 * q + k), h));
 }
 
-// Twiddle of position k past the eighth turn of a large table: the entry of
-// the angle (2n - k) steps with cosine and sine exchanged.
-TRELL_ALWAYS_INLINE cvec::Factor MirroredFactor(const Complex* w, unsigned n, unsigned k) {
-  return cvec::MakeFactor(cvec::Swap(cvec::Load(w + (2 * n - k - 1))));
+// W_k (and W_k+1 with two lanes) from the table: entry k - 1.
+template <class O>
+TRELL_ALWAYS_INLINE typename O::Factor TableFactor(const Complex* w, unsigned k) {
+  return O::MakeFactor(O::Load(w + (k - 1)));
 }
+
+// Past the eighth turn of a large table: the entry of the angle (2n - k)
+// steps with cosine and sine exchanged; with two lanes the entries for k and
+// k + 1 stand in the table in the opposite order.
+template <class O>
+TRELL_ALWAYS_INLINE typename O::Factor MirroredFactor(const Complex* w, unsigned n, unsigned k) {
+  if constexpr (O::Width == 1) {
+    return O::MakeFactor(O::Swap(O::Load(w + (2 * n - k - 1))));
+  } else {
+    return O::MakeFactor(O::Swap(O::Reverse(O::Load(w + (2 * n - k - 2)))));
+  }
+}
+
+#if defined(TRELL_SIMD_AVX)
+using Wide = C2;
+#else
+using Wide = C1;
+#endif
 
 // Plain forms: n >= 2, W_k = w[k - 1] for k = 1 .. 2n - 1.
 TRELL_ALWAYS_INLINE void ForwardPass(Complex* a, const Complex* w, unsigned n) {
   const unsigned q = 2 * n;
-  ForwardButterflyUnit(a, q, 0);
-  for (unsigned k = 1; k < q; ++k) ForwardButterfly(a, q, k, cvec::MakeFactor(w[k - 1]));
+  ForwardButterflyUnit<C1>(a, q, 0);
+  ForwardButterfly<C1>(a, q, 1, TableFactor<C1>(w, 1));
+  for (unsigned k = 2; k < q; k += Wide::Width) ForwardButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
 }
 
 TRELL_ALWAYS_INLINE void InversePass(Complex* a, const Complex* w, unsigned n) {
   const unsigned q = 2 * n;
-  InverseButterflyUnit(a, q, 0);
-  for (unsigned k = 1; k < q; ++k) InverseButterfly(a, q, k, cvec::MakeFactor(w[k - 1]));
+  InverseButterflyUnit<C1>(a, q, 0);
+  InverseButterfly<C1>(a, q, 1, TableFactor<C1>(w, 1));
+  for (unsigned k = 2; k < q; k += Wide::Width) InverseButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
 }
 
 // Large forms: n even and >= 4; the table holds the angles below pi/4 only.
 TRELL_ALWAYS_INLINE void ForwardPassLarge(Complex* a, const Complex* w, unsigned n) {
   const unsigned q = 2 * n;
-  ForwardButterflyUnit(a, q, 0);
-  for (unsigned k = 1; k < n; ++k) ForwardButterfly(a, q, k, cvec::MakeFactor(w[k - 1]));
-  ForwardButterflyDiagonal(a, q, n, SqrtHalf());
-  for (unsigned k = n + 1; k < q; ++k) ForwardButterfly(a, q, k, MirroredFactor(w, n, k));
+  ForwardButterflyUnit<C1>(a, q, 0);
+  ForwardButterfly<C1>(a, q, 1, TableFactor<C1>(w, 1));
+  for (unsigned k = 2; k < n; k += Wide::Width) ForwardButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
+  ForwardButterflyDiagonal<C1>(a, q, n, SqrtHalf());
+  ForwardButterfly<C1>(a, q, n + 1, MirroredFactor<C1>(w, n, n + 1));
+  for (unsigned k = n + 2; k < q; k += Wide::Width) ForwardButterfly<Wide>(a, q, k, MirroredFactor<Wide>(w, n, k));
 }
 
 TRELL_ALWAYS_INLINE void InversePassLarge(Complex* a, const Complex* w, unsigned n) {
   const unsigned q = 2 * n;
-  InverseButterflyUnit(a, q, 0);
-  for (unsigned k = 1; k < n; ++k) InverseButterfly(a, q, k, cvec::MakeFactor(w[k - 1]));
-  InverseButterflyDiagonal(a, q, n, SqrtHalf());
-  for (unsigned k = n + 1; k < q; ++k) InverseButterfly(a, q, k, MirroredFactor(w, n, k));
+  InverseButterflyUnit<C1>(a, q, 0);
+  InverseButterfly<C1>(a, q, 1, TableFactor<C1>(w, 1));
+  for (unsigned k = 2; k < n; k += Wide::Width) InverseButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
+  InverseButterflyDiagonal<C1>(a, q, n, SqrtHalf());
+  InverseButterfly<C1>(a, q, n + 1, MirroredFactor<C1>(w, n, n + 1));
+  for (unsigned k = n + 2; k < q; k += Wide::Width) InverseButterfly<Wide>(a, q, k, MirroredFactor<Wide>(w, n, k));
 }
 
-}  // namespace fftsteps
+}  // namespace TRELL_SIMD_NAMESPACE

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "transform/FFT.h"
+#include "transform/FFTKernelTable.h"
 #include "transform/FFTPasses.h"
 #include "tests/transform/TransformTestSupport.h"
 
@@ -42,22 +43,33 @@ TEST_F(FFTKernelsTest, ImpulseAtOneThroughForward8And16IsExact) {
   ExpectExactly(b, expected16);
 }
 
-// Every size and direction against a scalar transcription of the recursion:
-// the vectorised code must not change a single bit.
+// Every size and direction, through the driver and through each instruction
+// set's kernels, against a scalar transcription of the recursion: the
+// vectorised code must not change a single bit.
 TEST_F(FFTKernelsTest, EveryLengthMatchesScalarRecursionBitForBit) {
-  for (int n = 2; n <= 32768; n *= 2) {
+  std::vector<const FFTKernelTable*> tables = {&FFTBaselineKernels()};
+  if (FFTAvxKernels() != nullptr) tables.push_back(FFTAvxKernels());
+  for (int bits = 1; bits <= 15; ++bits) {
+    const int n = 1 << bits;
     for (int inverse = 0; inverse < 2; ++inverse) {
-      std::vector<Complex> x = RandomSignal(n, static_cast<uint32_t>(n + inverse));
-      std::vector<Complex> reference = x;
-      FFT(x.data(), n, inverse);
+      const std::vector<Complex> input = RandomSignal(n, static_cast<uint32_t>(n + inverse));
+      std::vector<Complex> reference = input;
       if (inverse) {
         transformtest::ReferenceInverse(reference.data(), n);
       } else {
         transformtest::ReferenceForward(reference.data(), n);
       }
-      int mismatches = 0;
-      for (int i = 0; i < n; ++i) mismatches += SameBits(x[i], reference[i]) ? 0 : 1;
-      EXPECT_EQ(mismatches, 0) << "length " << n << " inverse " << inverse;
+      std::vector<std::vector<Complex>> results(1, input);
+      FFT(results[0].data(), n, inverse);
+      for (const FFTKernelTable* table : tables) {
+        results.push_back(input);
+        (inverse ? table->inverse[bits] : table->forward[bits])(results.back().data());
+      }
+      for (size_t r = 0; r < results.size(); ++r) {
+        int mismatches = 0;
+        for (int i = 0; i < n; ++i) mismatches += SameBits(results[r][i], reference[i]) ? 0 : 1;
+        EXPECT_EQ(mismatches, 0) << "length " << n << " inverse " << inverse << " result " << r;
+      }
     }
   }
 }
