@@ -39,6 +39,7 @@ struct Lane1 {
     __m128d v;
   };
   static TRELL_ALWAYS_INLINE V Load(const Complex* p) { return {_mm_loadu_pd(&p->re)}; }
+  static TRELL_ALWAYS_INLINE V LoadFactor(const Complex* p) { return Load(p); }
   static TRELL_ALWAYS_INLINE void Store(Complex* p, V x) { _mm_storeu_pd(&p->re, x.v); }
   static TRELL_ALWAYS_INLINE V Add(V a, V b) { return {_mm_add_pd(a.v, b.v)}; }
   static TRELL_ALWAYS_INLINE V Sub(V a, V b) { return {_mm_sub_pd(a.v, b.v)}; }
@@ -58,6 +59,7 @@ struct Lane1 {
     double im;
   };
   static TRELL_ALWAYS_INLINE V Load(const Complex* p) { return {p->re, p->im}; }
+  static TRELL_ALWAYS_INLINE V LoadFactor(const Complex* p) { return Load(p); }
   static TRELL_ALWAYS_INLINE void Store(Complex* p, V x) { *p = {x.re, x.im}; }
   static TRELL_ALWAYS_INLINE V Add(V a, V b) { return {a.re + b.re, a.im + b.im}; }
   static TRELL_ALWAYS_INLINE V Sub(V a, V b) { return {a.re - b.re, a.im - b.im}; }
@@ -78,6 +80,7 @@ struct Lane2 {
     __m256d v;
   };
   static TRELL_ALWAYS_INLINE V Load(const Complex* p) { return {_mm256_loadu_pd(&p->re)}; }
+  static TRELL_ALWAYS_INLINE V LoadFactor(const Complex* p) { return Load(p); }
   static TRELL_ALWAYS_INLINE void Store(Complex* p, V x) { _mm256_storeu_pd(&p->re, x.v); }
   static TRELL_ALWAYS_INLINE V Add(V a, V b) { return {_mm256_add_pd(a.v, b.v)}; }
   static TRELL_ALWAYS_INLINE V Sub(V a, V b) { return {_mm256_sub_pd(a.v, b.v)}; }
@@ -90,6 +93,27 @@ struct Lane2 {
   static TRELL_ALWAYS_INLINE V MulLanes(V a, V b) { return {_mm256_mul_pd(a.v, b.v)}; }
   // The two values in the other order: (a[1], a[0]).
   static TRELL_ALWAYS_INLINE V Reverse(V a) { return {_mm256_permute2f128_pd(a.v, a.v, 1)}; }
+};
+
+// Two arrays transformed side by side, one in each half of a register: the
+// two quarter kernels of a small kernel have the same factors at every step.
+struct DualPtr {
+  Complex* a;
+  Complex* b;
+};
+TRELL_ALWAYS_INLINE DualPtr operator+(DualPtr p, unsigned k) { return {p.a + k, p.b + k}; }
+
+struct LaneDual : Lane2 {
+  static constexpr int Width = 1;  // one position k per register
+  static TRELL_ALWAYS_INLINE V Load(DualPtr p) {
+    return {_mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&p.a->re)), _mm_loadu_pd(&p.b->re), 1)};
+  }
+  static TRELL_ALWAYS_INLINE void Store(DualPtr p, V x) {
+    _mm_storeu_pd(&p.a->re, _mm256_castpd256_pd128(x.v));
+    _mm_storeu_pd(&p.b->re, _mm256_extractf128_pd(x.v, 1));
+  }
+  // The same factor for both arrays.
+  static TRELL_ALWAYS_INLINE V LoadFactor(const Complex* p) { return {_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p))}; }
 };
 #endif
 
@@ -126,6 +150,7 @@ struct ComplexOps : L {
 using C1 = ComplexOps<Lane1>;
 #if defined(TRELL_SIMD_AVX)
 using C2 = ComplexOps<Lane2>;
+using CD = ComplexOps<LaneDual>;
 #endif
 
 }  // namespace TRELL_SIMD_NAMESPACE

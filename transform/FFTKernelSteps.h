@@ -3,136 +3,191 @@
 // N/4 on the two upper quarters and the kernel of size N/2 on the lower half;
 // the inverse kernel mirrors this. Only the radix step depends on the size:
 // sizes 4, 8 and 16 use their constant factors, 32 and up the passes.
+//
+// A mode says how values are held: Single works on one array (with AVX, two
+// adjacent positions per register in the passes); Dual, with AVX, works on
+// two arrays of the same size side by side, one per register half. The two
+// quarter kernels of a small kernel run as one Dual kernel: they meet the
+// same factors at every step, so each lane does exactly its own arithmetic.
 #pragma once
+
+#include <type_traits>
 
 #include "transform/FFTPassSteps.h"
 
 namespace TRELL_SIMD_NAMESPACE {
 
-template <int N>
+struct SingleMode {
+  using Ptr = Complex*;
+  using One = C1;
+  using Wide = TRELL_SIMD_NAMESPACE::Wide;
+};
+
+#if defined(TRELL_SIMD_AVX)
+struct DualMode {
+  using Ptr = DualPtr;
+  using One = CD;
+  using Wide = CD;
+};
+// Quarter kernels up to this size run as pairs.
+constexpr int DualLimit = 32;
+#endif
+
+template <int N, class M>
 struct RadixStep {
   static_assert(N >= 32, "sizes below 32 have steps of their own");
-  static TRELL_ALWAYS_INLINE void Forward(Complex* a) {
+  using P = typename M::Ptr;
+  static TRELL_ALWAYS_INLINE void Forward(P a) {
     if constexpr (N <= 512) {
-      ForwardPass(a, FFTTwiddles(N), N / 8);
+      ForwardPassWith<typename M::One, typename M::Wide>(a, FFTTwiddles(N), N / 8);
     } else {
-      ForwardPassLarge(a, FFTTwiddles(N), N / 8);
+      ForwardPassLargeWith<typename M::One, typename M::Wide>(a, FFTTwiddles(N), N / 8);
     }
   }
-  static TRELL_ALWAYS_INLINE void Inverse(Complex* a) {
+  static TRELL_ALWAYS_INLINE void Inverse(P a) {
     if constexpr (N <= 512) {
-      InversePass(a, FFTTwiddles(N), N / 8);
+      InversePassWith<typename M::One, typename M::Wide>(a, FFTTwiddles(N), N / 8);
     } else {
-      InversePassLarge(a, FFTTwiddles(N), N / 8);
+      InversePassLargeWith<typename M::One, typename M::Wide>(a, FFTTwiddles(N), N / 8);
     }
   }
 };
 
-template <>
-struct RadixStep<4> {
-  static TRELL_ALWAYS_INLINE void Forward(Complex* a) { ForwardButterflyUnit<C1>(a, 1, 0); }
-  static TRELL_ALWAYS_INLINE void Inverse(Complex* a) { InverseButterflyUnit<C1>(a, 1, 0); }
+template <class M>
+struct RadixStep<4, M> {
+  using P = typename M::Ptr;
+  using O = typename M::One;
+  static TRELL_ALWAYS_INLINE void Forward(P a) { ForwardButterflyUnit<O>(a, 1, 0); }
+  static TRELL_ALWAYS_INLINE void Inverse(P a) { InverseButterflyUnit<O>(a, 1, 0); }
 };
 
 // Factors 1 and (eta, eta); eta is the cosine of pi/4 from the 16-point table.
-template <>
-struct RadixStep<8> {
-  static TRELL_ALWAYS_INLINE void Forward(Complex* a) {
+template <class M>
+struct RadixStep<8, M> {
+  using P = typename M::Ptr;
+  using O = typename M::One;
+  static TRELL_ALWAYS_INLINE void Forward(P a) {
     const double eta = FFTTwiddles(16)[1].re;
-    ForwardButterflyUnit<C1>(a, 2, 0);
-    ForwardButterflyDiagonal<C1>(a, 2, 1, eta);
+    ForwardButterflyUnit<O>(a, 2, 0);
+    ForwardButterflyDiagonal<O>(a, 2, 1, eta);
   }
-  static TRELL_ALWAYS_INLINE void Inverse(Complex* a) {
+  static TRELL_ALWAYS_INLINE void Inverse(P a) {
     const double eta = FFTTwiddles(16)[1].re;
-    InverseButterflyUnit<C1>(a, 2, 0);
-    InverseButterflyDiagonal<C1>(a, 2, 1, eta);
+    InverseButterflyUnit<O>(a, 2, 0);
+    InverseButterflyDiagonal<O>(a, 2, 1, eta);
   }
 };
 
 // Factors 1, (gamma, sigma), (eta, eta) and (sigma, gamma).
-template <>
-struct RadixStep<16> {
-  static TRELL_ALWAYS_INLINE void Forward(Complex* a) {
+template <class M>
+struct RadixStep<16, M> {
+  using P = typename M::Ptr;
+  using O = typename M::One;
+  static TRELL_ALWAYS_INLINE void Forward(P a) {
     const Complex* t = FFTTwiddles(16);
-    const auto w1 = C1::Load(t);
-    ForwardButterflyUnit<C1>(a, 4, 0);
-    ForwardButterfly<C1>(a, 4, 1, C1::MakeFactor(w1));
-    ForwardButterflyDiagonal<C1>(a, 4, 2, t[1].re);
-    ForwardButterfly<C1>(a, 4, 3, C1::MakeFactor(C1::Swap(w1)));
+    const auto w1 = O::LoadFactor(t);
+    ForwardButterflyUnit<O>(a, 4, 0);
+    ForwardButterfly<O>(a, 4, 1, O::MakeFactor(w1));
+    ForwardButterflyDiagonal<O>(a, 4, 2, t[1].re);
+    ForwardButterfly<O>(a, 4, 3, O::MakeFactor(O::Swap(w1)));
   }
-  static TRELL_ALWAYS_INLINE void Inverse(Complex* a) {
+  static TRELL_ALWAYS_INLINE void Inverse(P a) {
     const Complex* t = FFTTwiddles(16);
-    const auto w1 = C1::Load(t);
-    InverseButterflyUnit<C1>(a, 4, 0);
-    InverseButterfly<C1>(a, 4, 1, C1::MakeFactor(w1));
-    InverseButterflyDiagonal<C1>(a, 4, 2, t[1].re);
-    InverseButterfly<C1>(a, 4, 3, C1::MakeFactor(C1::Swap(w1)));
+    const auto w1 = O::LoadFactor(t);
+    InverseButterflyUnit<O>(a, 4, 0);
+    InverseButterfly<O>(a, 4, 1, O::MakeFactor(w1));
+    InverseButterflyDiagonal<O>(a, 4, 2, t[1].re);
+    InverseButterfly<O>(a, 4, 3, O::MakeFactor(O::Swap(w1)));
   }
 };
 
-template <int N>
+template <int N, class M>
 struct Kernel;
 
-template <int N>
+template <int N, class M>
 struct KernelBody {
-  static TRELL_ALWAYS_INLINE void Forward(Complex* a) {
-    RadixStep<N>::Forward(a);
-    Kernel<N / 4>::Forward(a + N / 2);
-    Kernel<N / 4>::Forward(a + 3 * N / 4);
-    Kernel<N / 2>::Forward(a);
+  using P = typename M::Ptr;
+  static TRELL_ALWAYS_INLINE void ForwardQuarters(P a) {
+#if defined(TRELL_SIMD_AVX)
+    if constexpr (std::is_same_v<M, SingleMode> && N / 4 <= DualLimit && N / 4 >= 2) {
+      Kernel<N / 4, DualMode>::Forward(DualPtr{a + N / 2, a + 3 * N / 4});
+      return;
+    }
+#endif
+    Kernel<N / 4, M>::Forward(a + N / 2);
+    Kernel<N / 4, M>::Forward(a + 3 * N / 4);
   }
-  static TRELL_ALWAYS_INLINE void Inverse(Complex* a) {
-    Kernel<N / 2>::Inverse(a);
-    Kernel<N / 4>::Inverse(a + N / 2);
-    Kernel<N / 4>::Inverse(a + 3 * N / 4);
-    RadixStep<N>::Inverse(a);
+  static TRELL_ALWAYS_INLINE void InverseQuarters(P a) {
+#if defined(TRELL_SIMD_AVX)
+    if constexpr (std::is_same_v<M, SingleMode> && N / 4 <= DualLimit && N / 4 >= 2) {
+      Kernel<N / 4, DualMode>::Inverse(DualPtr{a + N / 2, a + 3 * N / 4});
+      return;
+    }
+#endif
+    Kernel<N / 4, M>::Inverse(a + N / 2);
+    Kernel<N / 4, M>::Inverse(a + 3 * N / 4);
+  }
+  static TRELL_ALWAYS_INLINE void Forward(P a) {
+    RadixStep<N, M>::Forward(a);
+    ForwardQuarters(a);
+    Kernel<N / 2, M>::Forward(a);
+  }
+  static TRELL_ALWAYS_INLINE void Inverse(P a) {
+    Kernel<N / 2, M>::Inverse(a);
+    InverseQuarters(a);
+    RadixStep<N, M>::Inverse(a);
   }
 };
 
-// Small kernels are expanded into their callers; from 256 on each size is one
-// out-of-line function that every larger size shares.
-template <int N>
+// Small kernels are expanded into their callers; from 128 on each size is one
+// out-of-line function that every larger size shares, which keeps the code
+// of a transform within the first-level instruction cache.
+template <int N, class M>
 struct Kernel {
+  using P = typename M::Ptr;
 #if defined(__GNUC__)
-  static __attribute__((noinline)) void Forward(Complex* a) { KernelBody<N>::Forward(a); }
-  static __attribute__((noinline)) void Inverse(Complex* a) { KernelBody<N>::Inverse(a); }
+  static __attribute__((noinline)) void Forward(P a) { KernelBody<N, M>::Forward(a); }
+  static __attribute__((noinline)) void Inverse(P a) { KernelBody<N, M>::Inverse(a); }
 #else
-  static void Forward(Complex* a) { KernelBody<N>::Forward(a); }
-  static void Inverse(Complex* a) { KernelBody<N>::Inverse(a); }
+  static void Forward(P a) { KernelBody<N, M>::Forward(a); }
+  static void Inverse(P a) { KernelBody<N, M>::Inverse(a); }
 #endif
 };
 
-#define TRELL_INLINE_KERNEL(size)                                                         \
-  template <>                                                                             \
-  struct Kernel<size> {                                                                   \
-    static TRELL_ALWAYS_INLINE void Forward(Complex* a) { KernelBody<size>::Forward(a); } \
-    static TRELL_ALWAYS_INLINE void Inverse(Complex* a) { KernelBody<size>::Inverse(a); } \
+#define TRELL_INLINE_KERNEL(size)                                                            \
+  template <class M>                                                                         \
+  struct Kernel<size, M> {                                                                   \
+    using P = typename M::Ptr;                                                               \
+    static TRELL_ALWAYS_INLINE void Forward(P a) { KernelBody<size, M>::Forward(a); }        \
+    static TRELL_ALWAYS_INLINE void Inverse(P a) { KernelBody<size, M>::Inverse(a); }        \
   };
 TRELL_INLINE_KERNEL(4)
 TRELL_INLINE_KERNEL(8)
 TRELL_INLINE_KERNEL(16)
 TRELL_INLINE_KERNEL(32)
 TRELL_INLINE_KERNEL(64)
-TRELL_INLINE_KERNEL(128)
 #undef TRELL_INLINE_KERNEL
 
 // Size 2 is the two-point butterfly in both directions; size 1 does nothing.
-template <>
-struct Kernel<2> {
-  static TRELL_ALWAYS_INLINE void Butterfly(Complex* a) {
-    const auto x0 = C1::Load(a);
-    const auto x1 = C1::Load(a + 1);
-    C1::Store(a, C1::Add(x0, x1));
-    C1::Store(a + 1, C1::Sub(x0, x1));
+template <class M>
+struct Kernel<2, M> {
+  using P = typename M::Ptr;
+  using O = typename M::One;
+  static TRELL_ALWAYS_INLINE void Butterfly(P a) {
+    const auto x0 = O::Load(a);
+    const auto x1 = O::Load(a + 1);
+    O::Store(a, O::Add(x0, x1));
+    O::Store(a + 1, O::Sub(x0, x1));
   }
-  static TRELL_ALWAYS_INLINE void Forward(Complex* a) { Butterfly(a); }
-  static TRELL_ALWAYS_INLINE void Inverse(Complex* a) { Butterfly(a); }
+  static TRELL_ALWAYS_INLINE void Forward(P a) { Butterfly(a); }
+  static TRELL_ALWAYS_INLINE void Inverse(P a) { Butterfly(a); }
 };
 
-template <>
-struct Kernel<1> {
-  static TRELL_ALWAYS_INLINE void Forward(Complex*) {}
-  static TRELL_ALWAYS_INLINE void Inverse(Complex*) {}
+template <class M>
+struct Kernel<1, M> {
+  using P = typename M::Ptr;
+  static TRELL_ALWAYS_INLINE void Forward(P) {}
+  static TRELL_ALWAYS_INLINE void Inverse(P) {}
 };
 
 }  // namespace TRELL_SIMD_NAMESPACE

@@ -9,11 +9,11 @@ namespace TRELL_SIMD_NAMESPACE {
 
 template <int N>
 void ForwardKernel(Complex* a) {
-  Kernel<N>::Forward(a);
+  Kernel<N, SingleMode>::Forward(a);
 }
 template <int N>
 void InverseKernel(Complex* a) {
-  Kernel<N>::Inverse(a);
+  Kernel<N, SingleMode>::Inverse(a);
 }
 
 const FFTKernelTable KernelTable = {

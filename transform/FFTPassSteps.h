@@ -14,8 +14,8 @@ TRELL_ALWAYS_INLINE double SqrtHalf() { return FFTTwiddles(16)[1].re; }
 
 // The first half of a forward butterfly: sums into the lower quarters, and
 // u = t1 + i t2, v = t1 - i t2 from the differences.
-template <class O>
-TRELL_ALWAYS_INLINE void ForwardSums(Complex* a, unsigned q, unsigned k, typename O::V& u, typename O::V& v) {
+template <class O, class P>
+TRELL_ALWAYS_INLINE void ForwardSums(P a, unsigned q, unsigned k, typename O::V& u, typename O::V& v) {
   const auto x0 = O::Load(a + k);
   const auto x1 = O::Load(a + q + k);
   const auto x2 = O::Load(a + 2 * q + k);
@@ -28,33 +28,33 @@ TRELL_ALWAYS_INLINE void ForwardSums(Complex* a, unsigned q, unsigned k, typenam
   v = O::Add(t1, O::MulNegI(t2));
 }
 
-template <class O>
-TRELL_ALWAYS_INLINE void ForwardButterflyUnit(Complex* a, unsigned q, unsigned k) {
+template <class O, class P>
+TRELL_ALWAYS_INLINE void ForwardButterflyUnit(P a, unsigned q, unsigned k) {
   typename O::V u, v;
-  ForwardSums<O>(a, q, k, u, v);
+  ForwardSums<O, P>(a, q, k, u, v);
   O::Store(a + 2 * q + k, u);
   O::Store(a + 3 * q + k, v);
 }
 
-template <class O>
-TRELL_ALWAYS_INLINE void ForwardButterfly(Complex* a, unsigned q, unsigned k, typename O::Factor w) {
+template <class O, class P>
+TRELL_ALWAYS_INLINE void ForwardButterfly(P a, unsigned q, unsigned k, typename O::Factor w) {
   typename O::V u, v;
-  ForwardSums<O>(a, q, k, u, v);
+  ForwardSums<O, P>(a, q, k, u, v);
   O::Store(a + 2 * q + k, O::Mul(u, w));
   O::Store(a + 3 * q + k, O::MulConj(v, w));
 }
 
-template <class O>
-TRELL_ALWAYS_INLINE void ForwardButterflyDiagonal(Complex* a, unsigned q, unsigned k, double h) {
+template <class O, class P>
+TRELL_ALWAYS_INLINE void ForwardButterflyDiagonal(P a, unsigned q, unsigned k, double h) {
   typename O::V u, v;
-  ForwardSums<O>(a, q, k, u, v);
+  ForwardSums<O, P>(a, q, k, u, v);
   O::Store(a + 2 * q + k, O::MulDiagonal(u, h));
   O::Store(a + 3 * q + k, O::MulDiagonalConj(v, h));
 }
 
 // The second half of an inverse butterfly, from the rotated upper values.
-template <class O>
-TRELL_ALWAYS_INLINE void InverseCombine(Complex* a, unsigned q, unsigned k, typename O::V u, typename O::V v) {
+template <class O, class P>
+TRELL_ALWAYS_INLINE void InverseCombine(P a, unsigned q, unsigned k, typename O::V u, typename O::V v) {
   const auto x0 = O::Load(a + k);
   const auto x1 = O::Load(a + q + k);
   const auto sum = O::Add(u, v);
@@ -65,26 +65,26 @@ TRELL_ALWAYS_INLINE void InverseCombine(Complex* a, unsigned q, unsigned k, type
   O::Store(a + 3 * q + k, O::Add(x1, O::MulI(diff)));
 }
 
-template <class O>
-TRELL_ALWAYS_INLINE void InverseButterflyUnit(Complex* a, unsigned q, unsigned k) {
-  InverseCombine<O>(a, q, k, O::Load(a + 2 * q + k), O::Load(a + 3 * q + k));
+template <class O, class P>
+TRELL_ALWAYS_INLINE void InverseButterflyUnit(P a, unsigned q, unsigned k) {
+  InverseCombine<O, P>(a, q, k, O::Load(a + 2 * q + k), O::Load(a + 3 * q + k));
 }
 
-template <class O>
-TRELL_ALWAYS_INLINE void InverseButterfly(Complex* a, unsigned q, unsigned k, typename O::Factor w) {
-  InverseCombine<O>(a, q, k, O::MulConj(O::Load(a + 2 * q + k), w), O::Mul(O::Load(a + 3 * q + k), w));
+template <class O, class P>
+TRELL_ALWAYS_INLINE void InverseButterfly(P a, unsigned q, unsigned k, typename O::Factor w) {
+  InverseCombine<O, P>(a, q, k, O::MulConj(O::Load(a + 2 * q + k), w), O::Mul(O::Load(a + 3 * q + k), w));
 }
 
-template <class O>
-TRELL_ALWAYS_INLINE void InverseButterflyDiagonal(Complex* a, unsigned q, unsigned k, double h) {
-  InverseCombine<O>(a, q, k, O::MulDiagonalConj(O::Load(a + 2 * q + k), h),
+template <class O, class P>
+TRELL_ALWAYS_INLINE void InverseButterflyDiagonal(P a, unsigned q, unsigned k, double h) {
+  InverseCombine<O, P>(a, q, k, O::MulDiagonalConj(O::Load(a + 2 * q + k), h),
                     O::MulDiagonal(O::Load(a + 3 * q + k), h));
 }
 
 // W_k (and W_k+1 with two lanes) from the table: entry k - 1.
 template <class O>
 TRELL_ALWAYS_INLINE typename O::Factor TableFactor(const Complex* w, unsigned k) {
-  return O::MakeFactor(O::Load(w + (k - 1)));
+  return O::MakeFactor(O::LoadFactor(w + (k - 1)));
 }
 
 // Past the eighth turn of a large table: the entry of the angle (2n - k)
@@ -93,52 +93,66 @@ TRELL_ALWAYS_INLINE typename O::Factor TableFactor(const Complex* w, unsigned k)
 template <class O>
 TRELL_ALWAYS_INLINE typename O::Factor MirroredFactor(const Complex* w, unsigned n, unsigned k) {
   if constexpr (O::Width == 1) {
-    return O::MakeFactor(O::Swap(O::Load(w + (2 * n - k - 1))));
+    return O::MakeFactor(O::Swap(O::LoadFactor(w + (2 * n - k - 1))));
   } else {
     return O::MakeFactor(O::Swap(O::Reverse(O::Load(w + (2 * n - k - 2)))));
   }
 }
 
+// Plain forms: n >= 2, W_k = w[k - 1] for k = 1 .. 2n - 1. One handles the
+// single positions, Wide the rest (Wide::Width positions per register).
+template <class One, class Wide, class P>
+TRELL_ALWAYS_INLINE void ForwardPassWith(P a, const Complex* w, unsigned n) {
+  const unsigned q = 2 * n;
+  ForwardButterflyUnit<One>(a, q, 0);
+  ForwardButterfly<One>(a, q, 1, TableFactor<One>(w, 1));
+  for (unsigned k = 2; k < q; k += Wide::Width) ForwardButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
+}
+
+template <class One, class Wide, class P>
+TRELL_ALWAYS_INLINE void InversePassWith(P a, const Complex* w, unsigned n) {
+  const unsigned q = 2 * n;
+  InverseButterflyUnit<One>(a, q, 0);
+  InverseButterfly<One>(a, q, 1, TableFactor<One>(w, 1));
+  for (unsigned k = 2; k < q; k += Wide::Width) InverseButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
+}
+
+// Large forms: n even and >= 4; the table holds the angles below pi/4 only.
+template <class One, class Wide, class P>
+TRELL_ALWAYS_INLINE void ForwardPassLargeWith(P a, const Complex* w, unsigned n) {
+  const unsigned q = 2 * n;
+  ForwardButterflyUnit<One>(a, q, 0);
+  ForwardButterfly<One>(a, q, 1, TableFactor<One>(w, 1));
+  for (unsigned k = 2; k < n; k += Wide::Width) ForwardButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
+  ForwardButterflyDiagonal<One>(a, q, n, SqrtHalf());
+  ForwardButterfly<One>(a, q, n + 1, MirroredFactor<One>(w, n, n + 1));
+  for (unsigned k = n + 2; k < q; k += Wide::Width) ForwardButterfly<Wide>(a, q, k, MirroredFactor<Wide>(w, n, k));
+}
+
+template <class One, class Wide, class P>
+TRELL_ALWAYS_INLINE void InversePassLargeWith(P a, const Complex* w, unsigned n) {
+  const unsigned q = 2 * n;
+  InverseButterflyUnit<One>(a, q, 0);
+  InverseButterfly<One>(a, q, 1, TableFactor<One>(w, 1));
+  for (unsigned k = 2; k < n; k += Wide::Width) InverseButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
+  InverseButterflyDiagonal<One>(a, q, n, SqrtHalf());
+  InverseButterfly<One>(a, q, n + 1, MirroredFactor<One>(w, n, n + 1));
+  for (unsigned k = n + 2; k < q; k += Wide::Width) InverseButterfly<Wide>(a, q, k, MirroredFactor<Wide>(w, n, k));
+}
+
+// One array, contiguous: pairs of positions per register where AVX is built.
 #if defined(TRELL_SIMD_AVX)
 using Wide = C2;
 #else
 using Wide = C1;
 #endif
-
-// Plain forms: n >= 2, W_k = w[k - 1] for k = 1 .. 2n - 1.
-TRELL_ALWAYS_INLINE void ForwardPass(Complex* a, const Complex* w, unsigned n) {
-  const unsigned q = 2 * n;
-  ForwardButterflyUnit<C1>(a, q, 0);
-  ForwardButterfly<C1>(a, q, 1, TableFactor<C1>(w, 1));
-  for (unsigned k = 2; k < q; k += Wide::Width) ForwardButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
-}
-
-TRELL_ALWAYS_INLINE void InversePass(Complex* a, const Complex* w, unsigned n) {
-  const unsigned q = 2 * n;
-  InverseButterflyUnit<C1>(a, q, 0);
-  InverseButterfly<C1>(a, q, 1, TableFactor<C1>(w, 1));
-  for (unsigned k = 2; k < q; k += Wide::Width) InverseButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
-}
-
-// Large forms: n even and >= 4; the table holds the angles below pi/4 only.
+TRELL_ALWAYS_INLINE void ForwardPass(Complex* a, const Complex* w, unsigned n) { ForwardPassWith<C1, Wide>(a, w, n); }
+TRELL_ALWAYS_INLINE void InversePass(Complex* a, const Complex* w, unsigned n) { InversePassWith<C1, Wide>(a, w, n); }
 TRELL_ALWAYS_INLINE void ForwardPassLarge(Complex* a, const Complex* w, unsigned n) {
-  const unsigned q = 2 * n;
-  ForwardButterflyUnit<C1>(a, q, 0);
-  ForwardButterfly<C1>(a, q, 1, TableFactor<C1>(w, 1));
-  for (unsigned k = 2; k < n; k += Wide::Width) ForwardButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
-  ForwardButterflyDiagonal<C1>(a, q, n, SqrtHalf());
-  ForwardButterfly<C1>(a, q, n + 1, MirroredFactor<C1>(w, n, n + 1));
-  for (unsigned k = n + 2; k < q; k += Wide::Width) ForwardButterfly<Wide>(a, q, k, MirroredFactor<Wide>(w, n, k));
+  ForwardPassLargeWith<C1, Wide>(a, w, n);
 }
-
 TRELL_ALWAYS_INLINE void InversePassLarge(Complex* a, const Complex* w, unsigned n) {
-  const unsigned q = 2 * n;
-  InverseButterflyUnit<C1>(a, q, 0);
-  InverseButterfly<C1>(a, q, 1, TableFactor<C1>(w, 1));
-  for (unsigned k = 2; k < n; k += Wide::Width) InverseButterfly<Wide>(a, q, k, TableFactor<Wide>(w, k));
-  InverseButterflyDiagonal<C1>(a, q, n, SqrtHalf());
-  InverseButterfly<C1>(a, q, n + 1, MirroredFactor<C1>(w, n, n + 1));
-  for (unsigned k = n + 2; k < q; k += Wide::Width) InverseButterfly<Wide>(a, q, k, MirroredFactor<Wide>(w, n, k));
+  InversePassLargeWith<C1, Wide>(a, w, n);
 }
 
 }  // namespace TRELL_SIMD_NAMESPACE
