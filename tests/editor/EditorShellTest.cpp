@@ -1,0 +1,352 @@
+// The shell's editor and view over a recording handler table: sizes, what
+// reaches the runtime while closed or open, paints, mouse and keys, and the
+// frame's window in a real X server (skipped without one).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CDrawContext.h"
+#include "shell/CTrell.h"
+#include "shell/CTrellEditor.h"
+#include "shell/CTrellView.h"
+#include "tests/editor/XSession.h"
+
+using VSTGUI::CPoint;
+using VSTGUI::CRect;
+
+namespace {
+
+struct Recorded {
+  int idles = 0;
+  int draws = 0;
+  double width = 0, height = 0;
+  VSTGUI::CDrawContext* contextDuringDraw = nullptr;
+  int downs = 0, ups = 0, moves = 0;
+  double x = 0, y = 0;
+  int downButtons = -1, upButtons = -1, moveButtons = -1;
+  int keyCharacter = 0, keyModifier = 0, keyVirtual = 0;
+};
+Recorded recorded;
+
+void RecordIdle(CTrell*) { ++recorded.idles; }
+void RecordDraw(CTrell* shell, double width, double height) {
+  ++recorded.draws;
+  recorded.width = width;
+  recorded.height = height;
+  recorded.contextDuringDraw = shell->drawContext;
+  Trell_SetFillColor(shell, 0, 0, 255, 255);
+  Trell_DrawRect(shell, 0, 0, width, height, VSTGUI::kDrawFilled);
+}
+void RecordDown(CTrell*, double x, double y, int buttons) {
+  ++recorded.downs;
+  recorded.x = x;
+  recorded.y = y;
+  recorded.downButtons = buttons;
+}
+void RecordUp(CTrell*, double x, double y, int buttons) {
+  ++recorded.ups;
+  recorded.x = x;
+  recorded.y = y;
+  recorded.upButtons = buttons;
+}
+void RecordMove(CTrell*, double x, double y, int buttons) {
+  ++recorded.moves;
+  recorded.x = x;
+  recorded.y = y;
+  recorded.moveButtons = buttons;
+}
+void RecordKey(CTrell*, int character, int modifier, int virtualKey) {
+  recorded.keyCharacter = character;
+  recorded.keyModifier = modifier;
+  recorded.keyVirtual = virtualKey;
+}
+
+VstIntPtr VSTCALLBACK Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+class Editor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recorded = Recorded();
+    callbacks.OnEditorIdle = &RecordIdle;
+    callbacks.OnDraw = &RecordDraw;
+    callbacks.OnMouseDown = &RecordDown;
+    callbacks.OnMouseUp = &RecordUp;
+    callbacks.OnMouseMoved = &RecordMove;
+    callbacks.OnKeyDown = &RecordKey;
+    makeShell();
+  }
+  void makeShell() { shell = std::make_unique<CTrell>(nullptr, callbacks, &Host, 1, 0); }
+  VstIntPtr dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr) {
+    AEffect* effect = Trell_GetAEffect(shell.get());
+    return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
+  }
+  CTrellEditor* editor() { return dynamic_cast<CTrellEditor*>(shell->getEditor()); }
+
+  TrellCallbacks callbacks{};
+  std::unique_ptr<CTrell> shell;
+};
+
+TEST_F(Editor, SizeIsKnownOnceCreatedWhetherOpenOrNot) {
+  int width = -7, height = -7;
+  EXPECT_EQ(Trell_GetEditorSize(shell.get(), &width, &height), 0);
+  EXPECT_EQ(width, -7);
+  EXPECT_EQ(Trell_GetEditorSize(nullptr, &width, &height), 0);
+  EXPECT_EQ(Trell_CreateEditor(nullptr, 200, 200), 0);
+
+  ASSERT_EQ(Trell_CreateEditor(shell.get(), 200, 200), 1);
+  AEffEditor* first = shell->getEditor();
+  EXPECT_EQ(Trell_CreateEditor(shell.get(), 300, 100), 0);
+  EXPECT_EQ(shell->getEditor(), first);
+  EXPECT_NE(Trell_GetAEffect(shell.get())->flags & effFlagsHasEditor, 0);
+
+  EXPECT_EQ(Trell_GetEditorSize(shell.get(), &width, &height), 1);
+  EXPECT_EQ(width, 200);
+  EXPECT_EQ(height, 200);
+  ERect* rect = nullptr;
+  ASSERT_EQ(dispatch(effEditGetRect, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, 200);
+  EXPECT_EQ(rect->right, 200);
+}
+
+TEST_F(Editor, NothingReachesTheRuntimeWhileClosed) {
+  EXPECT_EQ(Trell_InvalidateEditor(shell.get()), 0);  // no editor yet
+  ASSERT_EQ(Trell_CreateEditor(shell.get(), 200, 200), 1);
+  EXPECT_EQ(Trell_InvalidateEditor(shell.get()), 0);
+  EXPECT_EQ(Trell_InvalidateEditor(nullptr), 0);
+  dispatch(effEditIdle);
+  dispatch(effEditClose);  // closing what was never opened
+  dispatch(effEditIdle);
+  EXPECT_EQ(recorded.idles, 0);
+  EXPECT_EQ(recorded.draws, 0);
+  EXPECT_EQ(editor()->getFrame(), nullptr);
+  EXPECT_EQ(editor()->view, nullptr);
+}
+
+TEST_F(Editor, ViewPaintHoldsTheContextOnlyForOnDraw) {
+  CTrellView view(CRect(0, 0, 200, 200), shell.get());
+  auto* canvas = new VSTGUI::CBitmap(200, 200);
+  {
+    VSTGUI::CDrawContext context(canvas);
+    view.draw(&context);
+    EXPECT_EQ(recorded.contextDuringDraw, &context);
+  }
+  EXPECT_EQ(shell->drawContext, nullptr);
+  EXPECT_EQ(recorded.width, 200.0);
+  EXPECT_EQ(recorded.height, 200.0);
+  EXPECT_EQ(canvas->getPixel(199, 199), (VSTGUI::CColor{0, 0, 255, 255}));
+
+  // Without OnDraw nothing is drawn and the context is never set.
+  shell->callbacks.OnDraw = nullptr;
+  canvas->fill(VSTGUI::CColor{0, 0, 0, 0});
+  {
+    VSTGUI::CDrawContext context(canvas);
+    view.draw(&context);
+  }
+  EXPECT_EQ(shell->drawContext, nullptr);
+  EXPECT_EQ(recorded.draws, 1);
+  EXPECT_EQ(canvas->getPixel(5, 5), (VSTGUI::CColor{0, 0, 0, 0}));
+  canvas->forget();
+}
+
+TEST_F(Editor, ViewPassesMouseBitsUnchangedAndAlwaysTakesTheEvent) {
+  CTrellView view(CRect(0, 0, 200, 200), shell.get());
+  CPoint where(12.0, -3.0);
+  const long leftWithShift = VSTGUI::kLButton | VSTGUI::kShift;
+  EXPECT_EQ(view.onMouseDown(where, leftWithShift), VSTGUI::kMouseEventHandled);
+  EXPECT_EQ(recorded.downButtons, 18);
+  EXPECT_EQ(recorded.x, 12.0);
+  EXPECT_EQ(recorded.y, -3.0);
+  const long everything = 0x7FE;
+  EXPECT_EQ(view.onMouseMoved(where, everything), VSTGUI::kMouseEventHandled);
+  EXPECT_EQ(recorded.moveButtons, 0x7FE);
+  EXPECT_EQ(view.onMouseUp(where, leftWithShift), VSTGUI::kMouseEventHandled);
+  EXPECT_EQ(recorded.upButtons, 18);
+
+  VstKeyCode key{'q', VKEY_ESCAPE, MODIFIER_CONTROL};
+  EXPECT_EQ(view.onKeyDown(key), 1);
+  EXPECT_EQ(recorded.keyCharacter, 'q');
+  EXPECT_EQ(recorded.keyModifier, MODIFIER_CONTROL);
+  EXPECT_EQ(recorded.keyVirtual, VKEY_ESCAPE);
+
+  // Empty entries swallow the events all the same.
+  shell->callbacks = TrellCallbacks{};
+  EXPECT_EQ(view.onMouseDown(where, leftWithShift), VSTGUI::kMouseEventHandled);
+  EXPECT_EQ(view.onMouseUp(where, leftWithShift), VSTGUI::kMouseEventHandled);
+  EXPECT_EQ(view.onMouseMoved(where, 0), VSTGUI::kMouseEventHandled);
+  EXPECT_EQ(view.onKeyDown(key), 1);
+  EXPECT_EQ(view.onKeyUp(key), 1);
+  EXPECT_EQ(recorded.downs, 1);
+}
+
+// Points DISPLAY at a server that does not exist for the test's span.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    if (const char* current = std::getenv("DISPLAY")) saved = current, hadOne = true;
+    setenv("DISPLAY", ":9876", 1);
+  }
+  ~NoDisplay() {
+    if (hadOne) {
+      setenv("DISPLAY", saved.c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+  }
+
+ private:
+  std::string saved;
+  bool hadOne = false;
+};
+
+TEST_F(Editor, WithoutADisplayOpenFailsAndLeavesNoFrame) {
+  ASSERT_EQ(Trell_CreateEditor(shell.get(), 200, 200), 1);
+  NoDisplay noDisplay;
+  EXPECT_EQ(dispatch(effEditOpen, 0, reinterpret_cast<void*>(0x400001)), 0);
+  EXPECT_EQ(editor()->getFrame(), nullptr);
+  EXPECT_EQ(editor()->view, nullptr);
+  EXPECT_FALSE(editor()->isOpen());
+  EXPECT_EQ(Trell_InvalidateEditor(shell.get()), 0);
+  dispatch(effEditIdle);
+  EXPECT_EQ(recorded.idles, 0);
+}
+
+class EditorWindow : public Editor {
+ protected:
+  void SetUp() override {
+    if (!trelltest::HaveDisplay()) GTEST_SKIP() << "no X display";
+    Editor::SetUp();
+    ASSERT_EQ(Trell_CreateEditor(shell.get(), 200, 200), 1);
+    session = std::make_unique<trelltest::XSession>(200, 200);
+    ASSERT_TRUE(session->ok()) << session->problem();
+  }
+  void idle() { dispatch(effEditIdle); }
+  bool idleUntil(const std::function<bool()>& done) {
+    return trelltest::IdleUntil([this] { idle(); }, done);
+  }
+  bool open() { return dispatch(effEditOpen, 0, session->parent()) == 1; }
+
+  std::unique_ptr<trelltest::XSession> session;
+};
+
+TEST_F(EditorWindow, OpenMakesAChildWindowThatPaintsAndRepaintsOnRequest) {
+  ASSERT_TRUE(open());
+  EXPECT_EQ(session->childCount(), 1);
+  EXPECT_TRUE(editor()->isOpen());
+  ASSERT_NE(editor()->view, nullptr);
+  EXPECT_EQ(editor()->view->shell, shell.get());
+  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
+  EXPECT_GT(recorded.idles, 0);
+  EXPECT_EQ(recorded.width, 200.0);
+
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(session->window->capture(&pixels));
+  EXPECT_EQ(pixels[0], 0xFF0000FFu);
+  EXPECT_EQ(pixels[199 * 200 + 199], 0xFF0000FFu);
+
+  const int before = recorded.draws;
+  ASSERT_EQ(Trell_InvalidateEditor(shell.get()), 1);
+  EXPECT_TRUE(idleUntil([before] { return recorded.draws > before; }));
+}
+
+TEST_F(EditorWindow, OpenCloseAndOpenAgainMakesAFreshFrame) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
+  dispatch(effEditClose);
+  EXPECT_EQ(editor()->getFrame(), nullptr);
+  EXPECT_EQ(editor()->view, nullptr);
+  EXPECT_EQ(session->childCount(), 0);
+  EXPECT_EQ(Trell_InvalidateEditor(shell.get()), 0);
+  const int idlesWhileClosed = recorded.idles;
+  idle();
+  EXPECT_EQ(recorded.idles, idlesWhileClosed);
+
+  ASSERT_TRUE(open());
+  EXPECT_EQ(session->childCount(), 1);
+  ASSERT_NE(editor()->view, nullptr);
+  EXPECT_EQ(editor()->view->shell, shell.get());
+  EXPECT_EQ(editor()->view->rect.right, 200.0);
+  EXPECT_EQ(editor()->view->rect.bottom, 200.0);
+  const int before = recorded.draws;
+  EXPECT_TRUE(idleUntil([before] { return recorded.draws > before; }));
+
+  // Opening again without a close replaces the frame instead of adding one.
+  ASSERT_TRUE(open());
+  EXPECT_EQ(session->childCount(), 1);
+}
+
+TEST_F(EditorWindow, OpenAndCloseLeakNoConnections) {
+  ASSERT_TRUE(open());
+  dispatch(effEditClose);
+  const int descriptors = trelltest::OpenDescriptorCount();
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(open());
+    idle();
+    dispatch(effEditClose);
+  }
+  EXPECT_EQ(trelltest::OpenDescriptorCount(), descriptors);
+  EXPECT_EQ(session->childCount(), 0);
+}
+
+TEST_F(EditorWindow, ParentsThatDoNotExistAreRefused) {
+  EXPECT_EQ(dispatch(effEditOpen, 0, nullptr), 0);
+  // An id no client holds: the X error is caught, not handed to the process.
+  EXPECT_EQ(dispatch(effEditOpen, 0, reinterpret_cast<void*>(0x1FFFFFF)), 0);
+  EXPECT_EQ(editor()->getFrame(), nullptr);
+  ASSERT_TRUE(open());  // and the editor still works afterwards
+}
+
+TEST_F(EditorWindow, HostWindowGoneBeforeCloseHarmsNothing) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
+  session->destroyWindow();
+  idle();
+  ASSERT_EQ(Trell_InvalidateEditor(shell.get()), 1);
+  idle();
+  dispatch(effEditClose);
+  EXPECT_EQ(editor()->getFrame(), nullptr);
+}
+
+TEST_F(EditorWindow, DestroyingTheShellWhileOpenClosesTheWindow) {
+  ASSERT_TRUE(open());
+  ASSERT_EQ(session->childCount(), 1);
+  shell.reset();
+  EXPECT_EQ(session->childCount(), 0);
+}
+
+TEST_F(EditorWindow, MouseInTheWindowReachesTheHandlersWithTheKitsBits) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
+  session->moveTo(50, 60);
+  session->shift(true);
+  session->button(1, true);
+  ASSERT_TRUE(idleUntil([] { return recorded.downs == 1; }));
+  EXPECT_EQ(recorded.downButtons, VSTGUI::kLButton | VSTGUI::kShift);
+  EXPECT_EQ(recorded.x, 50.0);
+  EXPECT_EQ(recorded.y, 60.0);
+  session->shift(false);
+  session->moveTo(250, 70);  // dragged beyond the window: still ours
+  ASSERT_TRUE(idleUntil([] { return recorded.x == 250.0; }));
+  EXPECT_EQ(recorded.moveButtons & VSTGUI::kLButton, VSTGUI::kLButton);
+  session->button(1, false);
+  ASSERT_TRUE(idleUntil([] { return recorded.ups == 1; }));
+  EXPECT_EQ(recorded.upButtons, VSTGUI::kLButton);
+
+  // A second quick press of the same button is a double click.
+  session->moveTo(52, 60);
+  session->button(3, true);
+  session->button(3, false);
+  session->button(3, true);
+  session->button(3, false);
+  ASSERT_TRUE(idleUntil([] { return recorded.downs == 3 && recorded.ups == 3; }));
+  EXPECT_EQ(recorded.downButtons, VSTGUI::kRButton | VSTGUI::kDoubleClick);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// What the editor tests need of the X server: whether there is one, a host
+// window, input sent with the XTest extension and a look at window trees.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tools/plughost/EditorWindow.h"
+
+namespace trelltest {
+
+// Whether the current DISPLAY can be opened (tests skip when it cannot).
+bool HaveDisplay();
+
+// A host window of the editor's size with XTest input into it.
+class XSession {
+ public:
+  XSession(int width, int height);
+  bool ok() const { return window != nullptr && window->ok() && hasXTest; }
+  const std::string& problem() const { return error; }
+  void* parent() const { return window->parentPointer(); }
+
+  // Input as a user gives it, at window coordinates.
+  void moveTo(int x, int y);
+  void button(unsigned number, bool press);
+  void shift(bool press);
+  // How many child windows the host window has.
+  int childCount();
+  // Closes the host window (as a host that tears down before closing the editor).
+  void destroyWindow() { window.reset(); }
+
+  std::unique_ptr<plughost::EditorWindow> window;
+
+ private:
+  std::string error;
+  bool hasXTest = false;
+};
+
+// Calls idle every 5 ms until done() holds or a second has passed.
+bool IdleUntil(const std::function<void()>& idle, const std::function<bool()>& done);
+
+// Open file descriptors of this process (X connections are sockets).
+int OpenDescriptorCount();
+
+}  // namespace trelltest
