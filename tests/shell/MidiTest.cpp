@@ -25,7 +25,10 @@ class EventList {
     storage_.assign(offsetof(VstEvents, events) + (pointers_.size() + 2) * sizeof(VstEvent*), 0);
     auto* list = reinterpret_cast<VstEvents*>(storage_.data());
     list->numEvents = static_cast<VstInt32>(pointers_.size());
-    std::memcpy(storage_.data() + offsetof(VstEvents, events), pointers_.data(), pointers_.size() * sizeof(VstEvent*));
+    if (!pointers_.empty()) {
+      std::memcpy(storage_.data() + offsetof(VstEvents, events), pointers_.data(),
+                  pointers_.size() * sizeof(VstEvent*));
+    }
     return list;
   }
 
