@@ -38,9 +38,10 @@ struct AlignedBuffer {
   T* data;
 };
 
-// In-place transforms are run on the same buffer again and again; the values
-// are brought back to a small range now and then (outside the timing) so that
-// no run computes with infinities.
+// In-place transforms are run on the same buffer again and again; every 32
+// runs the values are brought back to a small range so that no run computes
+// with infinities. The reset costs a small fraction of one transform, the
+// same for every peer, and avoids the much larger cost of pausing the timer.
 template <typename Body>
 void RunInPlace(benchmark::State& state, double* values, size_t doubles, Body body) {
   int sinceReset = 0;
@@ -48,10 +49,8 @@ void RunInPlace(benchmark::State& state, double* values, size_t doubles, Body bo
     body();
     benchmark::ClobberMemory();
     if (++sinceReset == 32) {
-      state.PauseTiming();
       for (size_t i = 0; i < doubles; ++i) values[i] = values[i] > 0 ? 0.5 : -0.5;
       sinceReset = 0;
-      state.ResumeTiming();
     }
   }
 }
@@ -110,9 +109,16 @@ void BM_MDCT(benchmark::State& state, bool direct) {
 // Keeps the time per iteration of every run by name, for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // With repetitions the median is kept, otherwise the single run.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times[name] = run.GetAdjustedRealTime();
+        medians[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !medians[name]) {
+        times[name] = run.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -121,6 +127,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return it == times.end() ? 0.0 : it->second;
   }
   std::map<std::string, double> times;
+  std::map<std::string, bool> medians;
 };
 
 void PrintRatios(const RatioReporter& r) {
@@ -148,18 +155,23 @@ void PrintRatios(const RatioReporter& r) {
   }
 }
 
+// Peers of one length run one after the other, so that a change in the load
+// of the machine touches all of them alike.
 void RegisterAll() {
-  auto lengths = [](benchmark::internal::Benchmark* b) { b->RangeMultiplier(2)->Range(MinLength, MaxLength); };
-  lengths(benchmark::RegisterBenchmark("FFTForward/Trell", BM_Trell, 0));
-  lengths(benchmark::RegisterBenchmark("FFTForward/FFTW", BM_FFTW, FFTW_FORWARD));
-  lengths(benchmark::RegisterBenchmark("FFTForward/KissDouble", BM_KissDouble, false));
-  lengths(benchmark::RegisterBenchmark("FFTForward/KissFloat", BM_KissFloat, 0));
-  lengths(benchmark::RegisterBenchmark("FFTInverse/Trell", BM_Trell, 1));
-  lengths(benchmark::RegisterBenchmark("FFTInverse/FFTW", BM_FFTW, FFTW_BACKWARD));
-  lengths(benchmark::RegisterBenchmark("FFTInverse/KissDouble", BM_KissDouble, true));
-  lengths(benchmark::RegisterBenchmark("FFTInverse/KissFloat", BM_KissFloat, 1));
-  benchmark::RegisterBenchmark("MDCTForward/Fast", BM_MDCT, false)->RangeMultiplier(2)->Range(64, 4096);
-  benchmark::RegisterBenchmark("MDCTForward/Direct", BM_MDCT, true)->RangeMultiplier(2)->Range(64, 4096);
+  for (int n = MinLength; n <= MaxLength; n *= 2) {
+    benchmark::RegisterBenchmark("FFTForward/Trell", BM_Trell, 0)->Arg(n);
+    benchmark::RegisterBenchmark("FFTForward/FFTW", BM_FFTW, FFTW_FORWARD)->Arg(n);
+    benchmark::RegisterBenchmark("FFTForward/KissDouble", BM_KissDouble, false)->Arg(n);
+    benchmark::RegisterBenchmark("FFTForward/KissFloat", BM_KissFloat, 0)->Arg(n);
+    benchmark::RegisterBenchmark("FFTInverse/Trell", BM_Trell, 1)->Arg(n);
+    benchmark::RegisterBenchmark("FFTInverse/FFTW", BM_FFTW, FFTW_BACKWARD)->Arg(n);
+    benchmark::RegisterBenchmark("FFTInverse/KissDouble", BM_KissDouble, true)->Arg(n);
+    benchmark::RegisterBenchmark("FFTInverse/KissFloat", BM_KissFloat, 1)->Arg(n);
+  }
+  for (int n = 64; n <= 4096; n *= 2) {
+    benchmark::RegisterBenchmark("MDCTForward/Fast", BM_MDCT, false)->Arg(n);
+    benchmark::RegisterBenchmark("MDCTForward/Direct", BM_MDCT, true)->Arg(n);
+  }
 }
 
 }  // namespace
