@@ -34,15 +34,6 @@ void TMorvaneEffect::ZeroVariables() {
   }
 }
 
-void TMorvaneEffect::CopyHostValues() {
-  Store(SampleRate, HostSampleRate);
-  Store(NumChannels, HostNumChannels);
-  Store(BlockSize, HostBlockSize);
-  Store(Tempo, HostTempo);
-  Store(TimeSigNumerator, HostTimeSigNumerator);
-  Store(TimeSigDenominator, HostTimeSigDenominator);
-}
-
 void TMorvaneEffect::DoOpen() {
   TMorvane::DoOpen();
   ZeroVariables();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/TMorvane.h"
+#include "runtime/ValueRules.h"
 
 class TMorvaneEffect : public TMorvane {
  public:
@@ -17,8 +18,16 @@ class TMorvaneEffect : public TMorvane {
   void DoDraw() override;
   void DoSerialize() override;
 
-  // The section copies take the values last fetched from the host.
-  void CopyHostValues();
+  // The section copies take the values last fetched from the host. Inline:
+  // the sample section runs it on every frame.
+  void CopyHostValues() {
+    value::Store(SampleRate, HostSampleRate);
+    value::Store(NumChannels, HostNumChannels);
+    value::Store(BlockSize, HostBlockSize);
+    value::Store(Tempo, HostTempo);
+    value::Store(TimeSigNumerator, HostTimeSigNumerator);
+    value::Store(TimeSigDenominator, HostTimeSigDenominator);
+  }
 
   // Every variable is a section value; all are 0 at construction and after DoOpen.
   double DisplayUpdateRequest = 0.0;
