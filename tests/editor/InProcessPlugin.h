@@ -23,7 +23,7 @@ class InProcessPlugin {
 
   AEffect* effect = nullptr;
   CTrell* shell = nullptr;
-  TMorvane* runtime = nullptr;
+  TMorvaneEffect* runtime = nullptr;
 };
 
 }  // namespace trelltest
