@@ -4,8 +4,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace trelltest {
@@ -15,6 +20,18 @@ bool HaveDisplay() {
   if (display == nullptr) return false;
   XCloseDisplay(display);
   return true;
+}
+
+XDisplayLock::XDisplayLock() {
+  const char* display = std::getenv("DISPLAY");
+  std::string path = "/tmp/trell-editor-tests-display";
+  for (const char* c = display != nullptr ? display : ""; *c != '\0'; ++c) path += (*c == '/' ? '_' : *c);
+  fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0) flock(fd, LOCK_EX);
+}
+
+XDisplayLock::~XDisplayLock() {
+  if (fd >= 0) close(fd);  // releases the lock
 }
 
 XSession::XSession(int width, int height) {

@@ -13,8 +13,24 @@ namespace trelltest {
 // Whether the current DISPLAY can be opened (tests skip when it cannot).
 bool HaveDisplay();
 
+// Holds the X server for one test at a time, across test processes: tests
+// that run in parallel would otherwise share the pointer and cover each
+// other's windows (a covered window reads back the other's pixels).
+class XDisplayLock {
+ public:
+  XDisplayLock();
+  ~XDisplayLock();
+  XDisplayLock(const XDisplayLock&) = delete;
+  XDisplayLock& operator=(const XDisplayLock&) = delete;
+
+ private:
+  int fd = -1;
+};
+
 // A host window of the editor's size with XTest input into it.
 class XSession {
+  XDisplayLock lock;  // first in, last out
+
  public:
   XSession(int width, int height);
   bool ok() const { return window != nullptr && window->ok() && hasXTest; }

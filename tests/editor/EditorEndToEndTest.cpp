@@ -1,0 +1,128 @@
+// The built plug-in file's editor through the test host, as a DAW shows it:
+// a real window on the X server whose pixels must be the logo.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/gui/CBitmap.h"
+#include "tests/editor/XSession.h"
+#include "tools/plughost/EditorSnapshot.h"
+#include "tools/plughost/PlugHost.h"
+
+namespace {
+
+// How many pixels differ from the logo artwork.
+int PixelsUnlikeTheLogo(const std::vector<uint32_t>& pixels) {
+  VSTGUI::CBitmap* logo = VSTGUI::CBitmap::fromFile(TRELL_LOGO_PNG);
+  if (logo == nullptr || pixels.size() != 200u * 200u) {
+    if (logo != nullptr) logo->forget();
+    return -1;
+  }
+  int differing = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const VSTGUI::CColor c = logo->getPixel(x, y);
+      const uint32_t expected = 0xFF000000u | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
+      differing += pixels[static_cast<std::size_t>(y * 200 + x)] != expected;
+    }
+  }
+  logo->forget();
+  return differing;
+}
+
+class EditorEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    plugin = plughost::Plugin::Load(TRELL_PLUGIN_PATH, &error);
+    ASSERT_NE(plugin, nullptr) << error;
+    plugin->open();
+    plugin->setSampleRate(44100.0f);
+    plugin->setBlockSize(512);
+    plugin->resume();
+  }
+  void TearDown() override {
+    if (plugin != nullptr) {
+      plugin->suspend();
+      plugin->close();
+    }
+  }
+  std::unique_ptr<plughost::Plugin> plugin;
+};
+
+TEST_F(EditorEndToEnd, TheHostSeesA200By200Editor) {
+  EXPECT_EQ(plugin->effect()->flags, 0x1031);
+  ERect rect{};
+  ASSERT_TRUE(plugin->editorRect(&rect));
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.bottom, 200);
+  EXPECT_EQ(rect.right, 200);
+}
+
+TEST_F(EditorEndToEnd, TheWindowShowsTheLogoEveryTimeItIsOpened) {
+  if (!trelltest::HaveDisplay()) GTEST_SKIP() << "no X display";
+  trelltest::XDisplayLock lock;
+  for (int opening = 0; opening < 2; ++opening) {
+    plughost::EditorPicture picture;
+    std::string error;
+    ASSERT_TRUE(plughost::SnapshotEditor(*plugin, &picture, &error)) << error;
+    EXPECT_EQ(picture.width, 200);
+    EXPECT_EQ(picture.height, 200);
+    EXPECT_EQ(PixelsUnlikeTheLogo(picture.pixels), 0) << "opening " << opening;
+  }
+}
+
+TEST_F(EditorEndToEnd, WithoutADisplayTheEditorRefusesToOpen) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  setenv("DISPLAY", ":9876", 1);
+  EXPECT_FALSE(plugin->editorOpen(reinterpret_cast<void*>(0x400001)));
+  plugin->editorIdle();
+  plugin->editorClose();
+  if (display != nullptr) {
+    setenv("DISPLAY", saved.c_str(), 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
+}
+
+TEST(EditorCommand, SnapshotWritesTheWindowAsPng) {
+  if (!trelltest::HaveDisplay()) GTEST_SKIP() << "no X display";
+  trelltest::XDisplayLock lock;
+  char pattern[] = "/tmp/trell-snapshot-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string png = std::string(pattern) + "/editor.png";
+  std::ostringstream out, err;
+  ASSERT_EQ(plughost::RunEditorCommand({"editor", TRELL_PLUGIN_PATH, "--snapshot", png}, out, err), 0)
+      << err.str();
+  EXPECT_EQ(out.str(), "wrote " + png + " (200 x 200)\n");
+  VSTGUI::CBitmap* written = VSTGUI::CBitmap::fromFile(png.c_str());
+  ASSERT_NE(written, nullptr);
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const VSTGUI::CColor c = written->getPixel(x, y);
+      pixels.push_back(0xFF000000u | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue);
+    }
+  }
+  written->forget();
+  EXPECT_EQ(PixelsUnlikeTheLogo(pixels), 0);
+  std::remove(png.c_str());
+  rmdir(pattern);
+}
+
+TEST(EditorCommand, UsageMistakesAnswerTwo) {
+  std::ostringstream out, err;
+  EXPECT_EQ(plughost::RunEditorCommand({"editor", TRELL_PLUGIN_PATH}, out, err), 2);
+  EXPECT_EQ(plughost::RunEditorCommand({"editor", "--snapshot"}, out, err), 2);
+  EXPECT_EQ(plughost::RunEditorCommand({"editor", "a.so", "b.so", "--snapshot", "x.png"}, out, err), 2);
+  EXPECT_EQ(plughost::RunEditorCommand({"editor", "/no/such/plugin.so", "--snapshot", "x.png"}, out, err), 1);
+}
+
+}  // namespace
