@@ -1,4 +1,5 @@
 #include "transform/MDCT.h"
+#include "tests/transform/MDCTTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ std::vector<long double> DirectInverse(const std::vector<double>& in) {
 }
 
 TEST(MDCTTest, LookupOfThirtyTwoHasOnlyAWindow) {
-  MDCTLookup* l = MDCTInit(32);
+  const transformtest::LookupPtr l = transformtest::MakeLookup(32);
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->N, 32);
   EXPECT_EQ(l->Log2N, 0);
@@ -66,7 +67,7 @@ TEST(MDCTTest, LookupOfThirtyTwoHasOnlyAWindow) {
 }
 
 TEST(MDCTTest, FastTablesOfSixtyFour) {
-  MDCTLookup* l = MDCTInit(64);
+  const transformtest::LookupPtr l = transformtest::MakeLookup(64);
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(l->Log2N, 6);
   EXPECT_EQ(l->Scale, 0.0625);
@@ -81,24 +82,24 @@ TEST(MDCTTest, FastTablesOfSixtyFour) {
   EXPECT_EQ(l->Trig[64], 0.5 * std::cos(2 * (3.141592653589793 / 64)));  // block 3 at N
   EXPECT_EQ(l->Trig[79], -0.5 * std::sin(30 * (3.141592653589793 / 64)));  // last of the 80
 
-  MDCTLookup* l128 = MDCTInit(128);
+  const transformtest::LookupPtr l128 = transformtest::MakeLookup(128);
   EXPECT_EQ(l128->Log2N, 7);
-  MDCTLookup* l4096 = MDCTInit(4096);
+  const transformtest::LookupPtr l4096 = transformtest::MakeLookup(4096);
   EXPECT_EQ(l4096->Log2N, 12);
   EXPECT_EQ(l4096->Scale, 1.0 / 1024);
 }
 
 TEST(MDCTTest, LengthsThatAreNotPowersOfTwoAreRefused) {
-  for (int n : {0, 1, -64, 48, 100}) EXPECT_EQ(MDCTInit(n), nullptr) << n;
+  for (int n : {0, 1, -64, 48, 100}) EXPECT_EQ(transformtest::MakeLookup(n), nullptr) << n;
 }
 
 TEST(MDCTTest, ImpulseFrames) {
-  MDCTLookup* l64 = MDCTInit(64);
-  MDCTLookup* l32 = MDCTInit(32);
+  const transformtest::LookupPtr l64 = transformtest::MakeLookup(64);
+  const transformtest::LookupPtr l32 = transformtest::MakeLookup(32);
   for (int j0 : {0, 17, 63}) {
     std::vector<double> in(64, 0.0), out(32, 0.0);
     in[j0] = 1.0;
-    MDCTForward(l64, in.data(), out.data());
+    MDCTForward(l64.get(), in.data(), out.data());
     for (int k = 0; k < 32; ++k) {
       EXPECT_NEAR(out[k], 0.0625 * std::cos((2.0 * j0 + 33) * (2 * k + 1) * 3.141592653589793 / 128), 1e-15) << j0;
     }
@@ -106,7 +107,7 @@ TEST(MDCTTest, ImpulseFrames) {
   for (int j0 : {0, 9, 31}) {
     std::vector<double> in(32, 0.0), out(16, 0.0);
     in[j0] = 1.0;
-    MDCTForward(l32, in.data(), out.data());
+    MDCTForward(l32.get(), in.data(), out.data());
     for (int k = 0; k < 16; ++k) {
       EXPECT_NEAR(out[k], std::cos((2.0 * j0 + 17) * (2 * k + 1) * 3.141592653589793 / 64), 1e-13) << j0;
     }
@@ -117,12 +118,12 @@ TEST(MDCTTest, ImpulseFrames) {
 // the direct path the other way round.
 TEST(MDCTTest, BothPathsEqualTheDefiningSums) {
   for (int n = 16; n <= 4096; n *= 2) {
-    MDCTLookup* l = MDCTInit(n);
+    const transformtest::LookupPtr l = transformtest::MakeLookup(n);
     const double forwardFactor = n > 32 ? 4.0 / n : 1.0;
     const double inverseFactor = n > 32 ? 1.0 : 4.0 / n;
     const std::vector<double> frame = RandomFrame(n, static_cast<uint32_t>(n));
     std::vector<double> coefficients(n / 2);
-    MDCTForward(l, frame.data(), coefficients.data());
+    MDCTForward(l.get(), frame.data(), coefficients.data());
     const auto expected = DirectForward(frame);
     for (int k = 0; k < n / 2; ++k) {
       ASSERT_NEAR(coefficients[k], forwardFactor * static_cast<double>(expected[k]), 1e-13 * std::sqrt(n) * forwardFactor * 8)
@@ -130,7 +131,7 @@ TEST(MDCTTest, BothPathsEqualTheDefiningSums) {
     }
     const std::vector<double> spectrum = RandomFrame(n / 2, static_cast<uint32_t>(3 * n));
     std::vector<double> samples(n);
-    MDCTInverse(l, spectrum.data(), samples.data());
+    MDCTInverse(l.get(), spectrum.data(), samples.data());
     const auto expectedSamples = DirectInverse(spectrum);
     for (int i = 0; i < n; ++i) {
       ASSERT_NEAR(samples[i], inverseFactor * static_cast<double>(expectedSamples[i]), 1e-13 * std::sqrt(n) * inverseFactor * 8)
@@ -140,22 +141,22 @@ TEST(MDCTTest, BothPathsEqualTheDefiningSums) {
 }
 
 TEST(MDCTTest, IncompleteLookupTakesTheDirectPath) {
-  MDCTLookup* complete = MDCTInit(64);
-  MDCTLookup* incomplete = MDCTInit(64);
+  const transformtest::LookupPtr complete = transformtest::MakeLookup(64);
+  const transformtest::LookupPtr incomplete = transformtest::MakeLookup(64);
   std::free(incomplete->Work);  // as if the allocation of Work had failed
   incomplete->Work = nullptr;
   incomplete->Log2N = 0;
   incomplete->Scale = 0.0;
   const std::vector<double> frame = RandomFrame(64, 5u);
   std::vector<double> a(32), b(32), ra(64), rb(64);
-  MDCTForward(complete, frame.data(), a.data());
-  MDCTForward(incomplete, frame.data(), b.data());
+  MDCTForward(complete.get(), frame.data(), a.data());
+  MDCTForward(incomplete.get(), frame.data(), b.data());
   for (int k = 0; k < 32; ++k) EXPECT_NEAR(b[k], 16 * a[k], 1e-12);
-  MDCTInverse(complete, a.data(), ra.data());
-  MDCTInverse(incomplete, b.data(), rb.data());
+  MDCTInverse(complete.get(), a.data(), ra.data());
+  MDCTInverse(incomplete.get(), b.data(), rb.data());
   for (int i = 0; i < 64; ++i) EXPECT_NEAR(ra[i], rb[i], 1e-12);
-  MDCTInverse(incomplete, a.data(), rb.data());
-  MDCTInverse(complete, a.data(), ra.data());
+  MDCTInverse(incomplete.get(), a.data(), rb.data());
+  MDCTInverse(complete.get(), a.data(), ra.data());
   for (int i = 0; i < 64; ++i) EXPECT_NEAR(rb[i], 0.0625 * ra[i], 1e-13);
 }
 
@@ -172,9 +173,9 @@ TEST(MDCTTest, NullLookupAndWindowlessLookupChangeNothing) {
 
 TEST(MDCTTest, WindowIsSymmetricPowerComplementaryAndWorksInPlace) {
   const int n = 256;
-  MDCTLookup* l = MDCTInit(n);
+  const transformtest::LookupPtr l = transformtest::MakeLookup(n);
   std::vector<double> w(n, 1.0);
-  MDCTWindow(l, w.data(), w.data());
+  MDCTWindow(l.get(), w.data(), w.data());
   EXPECT_EQ(w[0], std::sin(3.141592653589793 / (2 * n)));
   EXPECT_EQ(w[n - 1], w[0]);
   for (int i = 0; i < n / 2; ++i) {
@@ -186,16 +187,16 @@ TEST(MDCTTest, WindowIsSymmetricPowerComplementaryAndWorksInPlace) {
 // Window, forward, inverse, window; frames every N/2 samples added back.
 TEST(MDCTTest, OverlappedWindowedFramesReconstructTheSignal) {
   for (int n = 32; n <= 4096; n *= 2) {
-    MDCTLookup* l = MDCTInit(n);
+    const transformtest::LookupPtr l = transformtest::MakeLookup(n);
     const int hop = n / 2, frames = 6;
     const std::vector<double> signal = RandomFrame(hop * (frames + 1), static_cast<uint32_t>(n + 1));
     std::vector<double> output(signal.size(), 0.0);
     std::vector<double> frame(n), coefficients(hop), samples(n);
     for (int f = 0; f < frames; ++f) {
-      MDCTWindow(l, signal.data() + f * hop, frame.data());
-      MDCTForward(l, frame.data(), coefficients.data());
-      MDCTInverse(l, coefficients.data(), samples.data());
-      MDCTWindow(l, samples.data(), samples.data());
+      MDCTWindow(l.get(), signal.data() + f * hop, frame.data());
+      MDCTForward(l.get(), frame.data(), coefficients.data());
+      MDCTInverse(l.get(), coefficients.data(), samples.data());
+      MDCTWindow(l.get(), samples.data(), samples.data());
       for (int i = 0; i < n; ++i) output[f * hop + i] += samples[i];
     }
     double worst = 0;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/transform/MDCTTestSupport.h"
 #include "transform/MemoryTransforms.h"
 
 namespace {
@@ -29,13 +30,13 @@ std::vector<Job> MakeJobs() {
     job.size = size;
     job.frame.resize(size);
     for (double& v : job.frame) v = dist(rng);
-    MDCTLookup* own = MDCTInit(size);
+    const transformtest::LookupPtr own = transformtest::MakeLookup(size);
     std::vector<double> windowed(size), samples(size);
-    MDCTWindow(own, job.frame.data(), windowed.data());
+    MDCTWindow(own.get(), job.frame.data(), windowed.data());
     job.forward = job.frame;
-    MDCTForward(own, windowed.data(), job.forward.data());
-    MDCTInverse(own, job.forward.data(), samples.data());
-    MDCTWindow(own, samples.data(), samples.data());
+    MDCTForward(own.get(), windowed.data(), job.forward.data());
+    MDCTInverse(own.get(), job.forward.data(), samples.data());
+    MDCTWindow(own.get(), samples.data(), samples.data());
     job.inverse = samples;
     jobs.push_back(job);
   }

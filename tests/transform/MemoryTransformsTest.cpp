@@ -9,6 +9,7 @@
 #include "transform/ComplexMultiply.h"
 #include "transform/FFT.h"
 #include "transform/FFTModes.h"
+#include "tests/transform/MDCTTestSupport.h"
 #include "tests/transform/TransformTestSupport.h"
 
 namespace {
@@ -148,10 +149,10 @@ TEST_F(MemoryTransformsTest, MDCTForwardAndInverseSpans) {
   MemoryMDCT(memory, i, 64, false);
   const std::vector<double>& after = Block(memory, 0);
 
-  MDCTLookup* l = MDCTInit(64);
+  const transformtest::LookupPtr l = transformtest::MakeLookup(64);
   std::vector<double> frame(64), coefficients(32);
-  MDCTWindow(l, before.data() + i, frame.data());
-  MDCTForward(l, frame.data(), coefficients.data());
+  MDCTWindow(l.get(), before.data() + i, frame.data());
+  MDCTForward(l.get(), frame.data(), coefficients.data());
   for (int k = 0; k < 32; ++k) ASSERT_EQ(after[i + k], coefficients[k]) << k;
   for (int k = 32; k < 64; ++k) ASSERT_EQ(after[i + k], before[i + k]) << k;
   ASSERT_EQ(after[i - 1], before[i - 1]);
@@ -165,8 +166,8 @@ TEST_F(MemoryTransformsTest, MDCTForwardAndInverseSpans) {
   MemoryMDCT(memory, i, 64, true);
   MemoryMDCT(other, i, 64, true);
   std::vector<double> samples(64);
-  MDCTInverse(l, coefficients.data(), samples.data());
-  MDCTWindow(l, samples.data(), samples.data());
+  MDCTInverse(l.get(), coefficients.data(), samples.data());
+  MDCTWindow(l.get(), samples.data(), samples.data());
   for (int k = 0; k < 64; ++k) {
     ASSERT_EQ(Block(memory, 0)[i + k], samples[k]) << k;
     ASSERT_EQ(other.GetPointer(i)[k], samples[k]) << k;
