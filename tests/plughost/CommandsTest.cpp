@@ -135,6 +135,18 @@ TEST_F(CommandsTest, ProcessRunsAFileInEitherPrecision) {
   }
 }
 
+TEST_F(CommandsTest, AnEmptyInputGivesAnEmptyFile) {
+  const std::string in = folder.file("empty.wav");
+  Audio empty;
+  empty.channels.assign(2, std::vector<double>());
+  WriteWav(in, empty);
+  const CommandRun run = Command({"process", FIXTURE_GAIN_PATH, in, folder.file("out.wav")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Audio output = ReadWav(folder.file("out.wav"));
+  EXPECT_EQ(output.channels.size(), 2u);
+  EXPECT_EQ(output.frameCount, 0u);
+}
+
 TEST_F(CommandsTest, ProcessRefusesAnInputWithOtherChannelsAndKeepsTheOutput) {
   const std::string in = folder.file("mono.wav");
   const std::string out = folder.file("out.wav");

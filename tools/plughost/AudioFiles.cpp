@@ -1,7 +1,6 @@
 #include "tools/plughost/AudioFiles.h"
 
 #include <fcntl.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@ namespace plughost {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr std::size_t kFileBlock = 4096;
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -33,7 +33,7 @@ std::string NameOf(const std::string& path) {
 
 // A temporary file beside the target, readable as a new file would be.
 int CreateTemporaryBeside(const std::string& path, std::string* temporaryPath, std::string* error) {
-  std::string pattern = FolderOf(path) + "/." + NameOf(path) + ".XXXXXX";
+  const std::string pattern = FolderOf(path) + "/." + NameOf(path) + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = mkstemp(name.data());
@@ -59,88 +59,168 @@ bool MoveIntoPlace(const std::string& temporaryPath, const std::string& path, st
 
 }  // namespace
 
-bool ReadAudioFile(const std::string& path, Audio* audio, std::string* error) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) {
-    struct stat status{};
-    if (stat(path.c_str(), &status) != 0) {
-      *error = "cannot open " + path + ": " + std::strerror(errno);
-    } else {
-      *error = "cannot read " + path + ": " + sf_strerror(nullptr);
-    }
+AudioReader::~AudioReader() {
+  if (file_ != nullptr) sf_close(file_);
+}
+
+bool AudioReader::open(const std::string& path, std::string* error) {
+  path_ = path;
+  struct stat status{};
+  if (stat(path.c_str(), &status) != 0) {
+    *error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
-  if (info.channels <= 0 || info.frames < 0 || info.samplerate <= 0) {
-    sf_close(file);
+  info_ = SF_INFO{};
+  file_ = sf_open(path.c_str(), SFM_READ, &info_);
+  if (file_ == nullptr) {
+    *error = "cannot read " + path + ": " + sf_strerror(nullptr);
+    return false;
+  }
+  if (info_.channels <= 0 || info_.samplerate <= 0) {
     *error = "cannot read " + path + ": no audio in it";
     return false;
-  }
-  const std::size_t channels = static_cast<std::size_t>(info.channels);
-  std::vector<double> interleaved;
-  std::vector<double> chunk(4096 * channels);
-  for (;;) {
-    const sf_count_t got = sf_readf_double(file, chunk.data(), 4096);
-    if (got <= 0) break;
-    interleaved.insert(interleaved.end(), chunk.begin(), chunk.begin() + got * static_cast<sf_count_t>(channels));
-  }
-  const int status = sf_error(file);
-  sf_close(file);
-  if (status != SF_ERR_NO_ERROR) {
-    *error = "cannot read " + path + ": " + sf_error_number(status);
-    return false;
-  }
-  audio->sampleRate = info.samplerate;
-  audio->frameCount = interleaved.size() / channels;
-  audio->channels.assign(channels, std::vector<double>(audio->frameCount));
-  for (std::size_t frame = 0; frame < audio->frameCount; ++frame) {
-    for (std::size_t c = 0; c < channels; ++c) audio->channels[c][frame] = interleaved[frame * channels + c];
   }
   return true;
 }
 
-bool WriteAudioFile(const std::string& path, const Audio& audio, std::string* error) {
-  if (audio.channels.empty()) {
+bool AudioReader::read(Block* block, std::size_t maxFrames, std::size_t* got, std::string* error) {
+  *got = 0;
+  if (file_ == nullptr) {
+    *error = "cannot read " + path_ + ": not open";
+    return false;
+  }
+  const std::size_t count = static_cast<std::size_t>(info_.channels);
+  interleaved_.resize(maxFrames * count);
+  const sf_count_t frames = sf_readf_double(file_, interleaved_.data(), static_cast<sf_count_t>(maxFrames));
+  const int status = sf_error(file_);
+  if (status != SF_ERR_NO_ERROR) {
+    *error = "cannot read " + path_ + ": " + sf_error_number(status);
+    return false;
+  }
+  *got = frames > 0 ? static_cast<std::size_t>(frames) : 0;
+  block->resize(count);
+  for (std::size_t c = 0; c < count; ++c) {
+    std::vector<double>& channel = (*block)[c];
+    if (channel.size() < *got) channel.resize(*got);
+    for (std::size_t i = 0; i < *got; ++i) channel[i] = interleaved_[i * count + c];
+  }
+  return true;
+}
+
+AudioWriter::~AudioWriter() { discard(); }
+
+void AudioWriter::discard() {
+  if (file_ != nullptr) sf_close(file_);
+  file_ = nullptr;
+  if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
+  temporaryPath_.clear();
+}
+
+bool AudioWriter::open(const std::string& path, int channels, double sampleRate, std::string* error) {
+  discard();
+  path_ = path;
+  const double rate = std::round(sampleRate);
+  if (channels <= 0) {
     *error = "cannot write " + path + ": no channels to write";
     return false;
   }
-  const double rate = std::round(audio.sampleRate);
   if (!(rate >= 1.0 && rate <= 1.0e7)) {
     *error = "cannot write " + path + ": unusable sample rate";
     return false;
   }
-  std::string temporaryPath;
-  const int fd = CreateTemporaryBeside(path, &temporaryPath, error);
+  const int fd = CreateTemporaryBeside(path, &temporaryPath_, error);
   if (fd < 0) return false;
   SF_INFO info{};
   info.samplerate = static_cast<int>(rate);
-  info.channels = static_cast<int>(audio.channels.size());
+  info.channels = channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-  if (file == nullptr) {
+  file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+  if (file_ == nullptr) {
     close(fd);
-    unlink(temporaryPath.c_str());
     *error = "cannot write " + path + ": " + sf_strerror(nullptr);
+    discard();
     return false;
   }
-  const std::size_t channels = audio.channels.size();
-  std::vector<double> interleaved(4096 * channels);
-  bool written = true;
-  for (std::size_t start = 0; start < audio.frameCount && written; start += 4096) {
-    const std::size_t count = std::min<std::size_t>(4096, audio.frameCount - start);
-    for (std::size_t frame = 0; frame < count; ++frame) {
-      for (std::size_t c = 0; c < channels; ++c) interleaved[frame * channels + c] = audio.channels[c][start + frame];
+  channels_ = static_cast<std::size_t>(channels);
+  return true;
+}
+
+bool AudioWriter::write(const Block& block, std::size_t frames, std::string* error) {
+  if (file_ == nullptr || block.size() != channels_) {
+    *error = "cannot write " + path_ + ": not open for these channels";
+    return false;
+  }
+  interleaved_.resize(frames * channels_);
+  for (std::size_t i = 0; i < frames; ++i) {
+    for (std::size_t c = 0; c < channels_; ++c) interleaved_[i * channels_ + c] = block[c][i];
+  }
+  if (sf_writef_double(file_, interleaved_.data(), static_cast<sf_count_t>(frames)) !=
+      static_cast<sf_count_t>(frames)) {
+    *error = "cannot write " + path_ + ": " + sf_strerror(file_);
+    return false;
+  }
+  return true;
+}
+
+bool AudioWriter::commit(std::string* error) {
+  if (file_ == nullptr) {
+    *error = "cannot write " + path_ + ": not open";
+    return false;
+  }
+  const int closed = sf_close(file_);
+  file_ = nullptr;
+  if (closed != 0) {
+    *error = "cannot write " + path_ + ": the file could not be completed";
+    discard();
+    return false;
+  }
+  const std::string temporaryPath = temporaryPath_;
+  temporaryPath_.clear();
+  return MoveIntoPlace(temporaryPath, path_, error);
+}
+
+bool ReadAudioFile(const std::string& path, Audio* audio, std::string* error) {
+  AudioReader reader;
+  if (!reader.open(path, error)) return false;
+  const std::size_t channels = static_cast<std::size_t>(reader.channels());
+  audio->sampleRate = reader.sampleRate();
+  audio->channels.assign(channels, std::vector<double>());
+  Block block;
+  for (;;) {
+    std::size_t got = 0;
+    if (!reader.read(&block, kFileBlock, &got, error)) return false;
+    if (got == 0) break;
+    for (std::size_t c = 0; c < channels; ++c) {
+      audio->channels[c].insert(audio->channels[c].end(), block[c].begin(), block[c].begin() + static_cast<std::ptrdiff_t>(got));
     }
-    written = sf_writef_double(file, interleaved.data(), static_cast<sf_count_t>(count)) ==
-              static_cast<sf_count_t>(count);
   }
-  const int closed = sf_close(file);
-  if (!written || closed != 0) {
-    unlink(temporaryPath.c_str());
-    *error = "cannot write " + path + ": the file could not be written completely";
-    return false;
+  audio->frameCount = audio->channels[0].size();
+  return true;
+}
+
+bool WriteAudioFile(const std::string& path, const Audio& audio, std::string* error) {
+  AudioWriter writer;
+  if (!writer.open(path, static_cast<int>(audio.channels.size()), audio.sampleRate, error)) return false;
+  Block block(audio.channels.size());
+  for (std::size_t start = 0; start < audio.frameCount; start += kFileBlock) {
+    const std::size_t count = std::min(kFileBlock, audio.frameCount - start);
+    for (std::size_t c = 0; c < block.size(); ++c) {
+      const auto first = audio.channels[c].begin() + static_cast<std::ptrdiff_t>(start);
+      block[c].assign(first, first + static_cast<std::ptrdiff_t>(count));
+    }
+    if (!writer.write(block, count, error)) return false;
   }
-  return MoveIntoPlace(temporaryPath, path, error);
+  return writer.commit(error);
+}
+
+double TestSignalSample(std::size_t channel, std::size_t frame, double sampleRate, double seconds) {
+  const double startHz = 40.0;
+  const double ratio = std::log(12000.0 / startHz);
+  const double t = static_cast<double>(frame) / sampleRate;
+  const double phase =
+      seconds > 0.0 ? 2.0 * kPi * startHz * seconds / ratio * (std::exp(t / seconds * ratio) - 1.0) : 0.0;
+  const double offset = 0.25 * kPi * static_cast<double>(channel);
+  return 0.35 * std::sin(phase + offset) + 0.15 * std::sin(2.0 * kPi * 110.0 * t);
 }
 
 Audio TestSignal(int channels, double sampleRate, double seconds) {
@@ -148,26 +228,19 @@ Audio TestSignal(int channels, double sampleRate, double seconds) {
   audio.sampleRate = sampleRate;
   const double frames = std::floor(seconds * sampleRate);
   audio.frameCount = frames > 0.0 && frames < 1.0e9 ? static_cast<std::size_t>(frames) : 0;
-  audio.channels.assign(channels > 0 ? static_cast<std::size_t>(channels) : 0,
-                        std::vector<double>(audio.frameCount));
   const double duration = static_cast<double>(audio.frameCount) / sampleRate;
+  audio.channels.assign(channels > 0 ? static_cast<std::size_t>(channels) : 0, std::vector<double>(audio.frameCount));
   for (std::size_t c = 0; c < audio.channels.size(); ++c) {
-    const double offset = 0.25 * kPi * static_cast<double>(c);
     for (std::size_t i = 0; i < audio.frameCount; ++i) {
-      const double t = static_cast<double>(i) / sampleRate;
-      // Exponential sweep from 40 Hz to 12 kHz over the whole signal.
-      const double start = 40.0;
-      const double ratio = std::log(12000.0 / start);
-      const double phase = duration > 0.0 ? 2.0 * kPi * start * duration / ratio * (std::exp(t / duration * ratio) - 1.0)
-                                          : 0.0;
-      audio.channels[c][i] = 0.35 * std::sin(phase + offset) + 0.15 * std::sin(2.0 * kPi * 110.0 * t);
+      audio.channels[c][i] = TestSignalSample(c, i, sampleRate, duration);
     }
   }
   return audio;
 }
 
-bool ProcessAudio(Plugin& plugin, const Audio& input, const ProcessOptions& options, Audio* output,
-                  ProcessReport* report, std::string* error) {
+bool ProcessStream(Plugin& plugin, int inputChannels, double sampleRate, std::size_t expectedFrames,
+                   const BlockSource& source, const BlockSink& sink, const ProcessOptions& options,
+                   ProcessReport* report, std::string* error) {
   const AEffect* effect = plugin.effect();
   if (effect == nullptr) {
     *error = "the plug-in instance is closed";
@@ -179,8 +252,8 @@ bool ProcessAudio(Plugin& plugin, const Audio& input, const ProcessOptions& opti
     *error = "the plug-in has no audio outputs";
     return false;
   }
-  if (input.channels.size() != static_cast<std::size_t>(inputs)) {
-    *error = "the input has " + std::to_string(input.channels.size()) + " channel(s) but the plug-in takes " +
+  if (inputChannels != inputs) {
+    *error = "the input has " + std::to_string(inputChannels) + " channel(s) but the plug-in takes " +
              std::to_string(inputs) + "; channels are not mapped";
     return false;
   }
@@ -192,64 +265,105 @@ bool ProcessAudio(Plugin& plugin, const Audio& input, const ProcessOptions& opti
     *error = "the plug-in does not process in double precision";
     return false;
   }
-  if (!(input.sampleRate > 0.0 && input.sampleRate < 1.0e7)) {
+  if (!(sampleRate > 0.0 && sampleRate < 1.0e7)) {
     *error = "unusable sample rate";
     return false;
   }
   const std::size_t block = static_cast<std::size_t>(options.blockSize);
-  output->sampleRate = input.sampleRate;
-  output->frameCount = input.frameCount;
-  output->channels.assign(static_cast<std::size_t>(outputs), std::vector<double>(input.frameCount));
-
-  plugin.setSampleRate(static_cast<float>(input.sampleRate));
-  plugin.setBlockSize(options.blockSize);
-  plugin.resume();
-
-  std::vector<std::vector<float>> floatIn(static_cast<std::size_t>(inputs), std::vector<float>(block));
-  std::vector<std::vector<float>> floatOut(static_cast<std::size_t>(outputs), std::vector<float>(block));
-  std::vector<std::vector<double>> doubleIn(static_cast<std::size_t>(inputs), std::vector<double>(block));
-  std::vector<std::vector<double>> doubleOut(static_cast<std::size_t>(outputs), std::vector<double>(block));
+  const std::size_t inCount = static_cast<std::size_t>(inputs);
+  const std::size_t outCount = static_cast<std::size_t>(outputs);
+  Block input(inCount, std::vector<double>(block));
+  Block output(outCount, std::vector<double>(block));
+  std::vector<std::vector<float>> floatIn(inCount, std::vector<float>(block));
+  std::vector<std::vector<float>> floatOut(outCount, std::vector<float>(block));
   std::vector<float*> floatInPtr, floatOutPtr;
   std::vector<double*> doubleInPtr, doubleOutPtr;
   for (auto& channel : floatIn) floatInPtr.push_back(channel.data());
   for (auto& channel : floatOut) floatOutPtr.push_back(channel.data());
-  for (auto& channel : doubleIn) doubleInPtr.push_back(channel.data());
-  for (auto& channel : doubleOut) doubleOutPtr.push_back(channel.data());
+  for (auto& channel : input) doubleInPtr.push_back(channel.data());
+  for (auto& channel : output) doubleOutPtr.push_back(channel.data());
   // Some plug-ins read inputs[0] even with no inputs; give them a valid array.
   float* noFloat[1] = {nullptr};
   double* noDouble[1] = {nullptr};
 
+  plugin.setSampleRate(static_cast<float>(sampleRate));
+  plugin.setBlockSize(options.blockSize);
+  plugin.resume();
   std::chrono::steady_clock::duration busy{};
-  for (std::size_t start = 0; start < input.frameCount; start += block) {
-    const std::size_t count = std::min(block, input.frameCount - start);
+  std::size_t done = 0;
+  bool ok = true;
+  for (;;) {
+    std::size_t count = 0;
+    if (!source(&input, block, &count, error)) {
+      ok = false;
+      break;
+    }
+    if (count == 0) break;
+    count = std::min(count, block);
     const VstInt32 frames = static_cast<VstInt32>(count);
-    for (std::size_t c = 0; c < static_cast<std::size_t>(inputs); ++c) {
-      for (std::size_t i = 0; i < count; ++i) {
-        doubleIn[c][i] = input.channels[c][start + i];
-        floatIn[c][i] = static_cast<float>(input.channels[c][start + i]);
-      }
+    for (std::size_t c = 0; c < inCount; ++c) {
+      for (std::size_t i = 0; i < count; ++i) floatIn[c][i] = static_cast<float>(input[c][i]);
     }
     for (auto& channel : floatOut) std::fill(channel.begin(), channel.end(), 0.0f);
-    for (auto& channel : doubleOut) std::fill(channel.begin(), channel.end(), 0.0);
+    for (auto& channel : output) std::fill(channel.begin(), channel.end(), 0.0);
     const auto began = std::chrono::steady_clock::now();
     if (options.doublePrecision) {
+      // The double path may overwrite its inputs in place; they are refilled every block.
       plugin.processDouble(inputs > 0 ? doubleInPtr.data() : noDouble, doubleOutPtr.data(), frames);
     } else {
       plugin.process(inputs > 0 ? floatInPtr.data() : noFloat, floatOutPtr.data(), frames);
-    }
-    busy += std::chrono::steady_clock::now() - began;
-    for (std::size_t c = 0; c < static_cast<std::size_t>(outputs); ++c) {
-      for (std::size_t i = 0; i < count; ++i) {
-        output->channels[c][start + i] = options.doublePrecision ? doubleOut[c][i] : floatOut[c][i];
+      for (std::size_t c = 0; c < outCount; ++c) {
+        for (std::size_t i = 0; i < count; ++i) output[c][i] = floatOut[c][i];
       }
     }
-    if (options.progress) options.progress(start + count, input.frameCount);
+    busy += std::chrono::steady_clock::now() - began;
+    if (!sink(output, count, error)) {
+      ok = false;
+      break;
+    }
+    done += count;
+    if (options.progress) options.progress(done, std::max(done, expectedFrames));
   }
   plugin.suspend();
   if (report != nullptr) {
-    report->audioSeconds = static_cast<double>(input.frameCount) / input.sampleRate;
+    report->frames = done;
+    report->audioSeconds = static_cast<double>(done) / sampleRate;
     report->processingSeconds = std::chrono::duration<double>(busy).count();
   }
+  return ok;
+}
+
+bool ProcessAudio(Plugin& plugin, const Audio& input, const ProcessOptions& options, Audio* output,
+                  ProcessReport* report, std::string* error) {
+  std::size_t position = 0;
+  const BlockSource source = [&input, &position](Block* block, std::size_t maxFrames, std::size_t* got,
+                                                 std::string*) {
+    *got = std::min(maxFrames, input.frameCount - position);
+    for (std::size_t c = 0; c < input.channels.size(); ++c) {
+      std::copy_n(input.channels[c].begin() + static_cast<std::ptrdiff_t>(position), *got, (*block)[c].begin());
+    }
+    position += *got;
+    return true;
+  };
+  Audio result;
+  result.sampleRate = input.sampleRate;
+  const BlockSink sink = [&result](const Block& block, std::size_t frames, std::string*) {
+    result.channels.resize(block.size());
+    for (std::size_t c = 0; c < block.size(); ++c) {
+      result.channels[c].insert(result.channels[c].end(), block[c].begin(),
+                                block[c].begin() + static_cast<std::ptrdiff_t>(frames));
+    }
+    result.frameCount += frames;
+    return true;
+  };
+  if (!ProcessStream(plugin, static_cast<int>(input.channels.size()), input.sampleRate, input.frameCount, source,
+                     sink, options, report, error)) {
+    return false;
+  }
+  if (result.channels.empty() && plugin.effect() != nullptr) {
+    result.channels.assign(static_cast<std::size_t>(plugin.effect()->numOutputs), std::vector<double>());
+  }
+  *output = std::move(result);
   return true;
 }
 

@@ -206,8 +206,12 @@ int Info(const Arguments& arguments, std::ostream& out, std::ostream& err) {
 class ProgressBar {
  public:
   ProgressBar(std::ostream& err, bool enabled) : err_(err), enabled_(enabled) {}
-  ~ProgressBar() {
-    if (drawn_) err_ << "\n";
+  ~ProgressBar() { finish(); }
+  // Ends the bar's line, so that what follows starts on a line of its own.
+  void finish() {
+    if (drawn_) err_ << "\n" << std::flush;
+    drawn_ = false;
+    enabled_ = false;
   }
   void update(std::size_t done, std::size_t total) {
     if (!enabled_ || total == 0) return;
@@ -266,15 +270,15 @@ int Process(const Arguments& arguments, std::ostream& out, std::ostream& err, bo
   options.doublePrecision = Option(arguments, "--double") != nullptr;
   const bool hasInput = arguments.words.size() == 3;
   const std::string& outputPath = arguments.words.back();
-  Audio input;
   std::string error;
+  AudioReader reader;
   if (hasInput) {
     const std::string& inputPath = arguments.words[1];
     if (SameFile(inputPath, outputPath)) {
       err << "plughost: the output " << outputPath << " is the input file; choose another name\n";
       return kFailed;
     }
-    if (!ReadAudioFile(inputPath, &input, &error)) {
+    if (!reader.open(inputPath, &error)) {
       err << "plughost: " << error << "\n";
       return kFailed;
     }
@@ -282,26 +286,61 @@ int Process(const Arguments& arguments, std::ostream& out, std::ostream& err, bo
   std::unique_ptr<Plugin> plugin = LoadOrReport(arguments.words[0], err);
   if (!plugin) return kFailed;
   plugin->open();
-  if (!hasInput) input = TestSignal(plugin->effect()->numInputs, rate, seconds);
+  const AEffect& effect = *plugin->effect();
+
+  // The file or the test signal, block by block; nothing is held whole in memory.
+  const double sampleRate = hasInput ? reader.sampleRate() : rate;
+  const int inputChannels = hasInput ? reader.channels() : effect.numInputs;
+  const double signalFrames = std::floor(seconds * rate);
+  const std::size_t expectedFrames = hasInput ? reader.frames() : static_cast<std::size_t>(signalFrames);
+  const double signalSeconds = static_cast<double>(expectedFrames) / rate;
+  std::size_t position = 0;
+  BlockSource source;
+  if (hasInput) {
+    source = [&reader](Block* block, std::size_t maxFrames, std::size_t* got, std::string* why) {
+      return reader.read(block, maxFrames, got, why);
+    };
+  } else {
+    source = [&](Block* block, std::size_t maxFrames, std::size_t* got, std::string*) {
+      *got = std::min(maxFrames, expectedFrames - position);
+      for (std::size_t c = 0; c < block->size(); ++c) {
+        for (std::size_t i = 0; i < *got; ++i) {
+          (*block)[c][i] = TestSignalSample(c, position + i, rate, signalSeconds);
+        }
+      }
+      position += *got;
+      return true;
+    };
+  }
+  AudioWriter writer;
+  bool writerOpen = false;
+  const BlockSink sink = [&](const Block& block, std::size_t frames, std::string* why) {
+    if (!writerOpen) {
+      if (!writer.open(outputPath, static_cast<int>(block.size()), sampleRate, why)) return false;
+      writerOpen = true;
+    }
+    return writer.write(block, frames, why);
+  };
 
   ProgressBar bar(err, showProgress);
   options.progress = [&bar](std::size_t done, std::size_t total) { bar.update(done, total); };
-  Audio output;
   ProcessReport report;
-  const bool processed = ProcessAudio(*plugin, input, options, &output, &report, &error);
+  bool done = ProcessStream(*plugin, inputChannels, sampleRate, expectedFrames, source, sink, options, &report,
+                            &error);
+  bar.finish();
+  const int outputs = effect.numOutputs;
   plugin->close();
-  if (!processed) {
-    err << "plughost: " << error << "\n";
-    return kFailed;
-  }
-  if (!WriteAudioFile(outputPath, output, &error)) {
+  // An empty input still gives a valid (empty) file.
+  if (done && !writerOpen) done = writerOpen = writer.open(outputPath, outputs, sampleRate, &error);
+  if (done) done = writer.commit(&error);
+  if (!done) {
     err << "plughost: " << error << "\n";
     return kFailed;
   }
   const double factor = report.audioSeconds / std::max(report.processingSeconds, 1e-9);
-  out << "wrote " << outputPath << ": " << output.channels.size() << " channel(s), " << output.sampleRate
-      << " Hz, " << output.frameCount << " frames" << (options.doublePrecision ? " (double precision)" : "")
-      << "\n";
+  out << "wrote " << outputPath << ": " << outputs << " channel(s), " << sampleRate << " Hz, "
+      << report.frames << " frames"
+      << (options.doublePrecision ? " (double precision)" : "") << "\n";
   out << std::fixed << std::setprecision(2) << "real-time factor: " << factor << " (" << report.audioSeconds
       << " s of audio in " << std::setprecision(4) << report.processingSeconds << " s)\n";
   return kDone;
