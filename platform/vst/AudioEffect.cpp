@@ -38,9 +38,10 @@ AudioEffect::~AudioEffect() {
 }
 
 VstInt32 AudioEffect::ToInt32(VstIntPtr value) {
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<VstInt32>(value);
+  const int64_t wide = static_cast<int64_t>(value);  // compares cleanly on 32-bit targets too
+  if (wide > INT32_MAX) return INT32_MAX;
+  if (wide < INT32_MIN) return INT32_MIN;
+  return static_cast<VstInt32>(wide);
 }
 
 void AudioEffect::setFlag(VstInt32 flag, bool state) {
@@ -138,7 +139,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
       return getChunk(static_cast<void**>(ptr), index != 0);
     case effSetChunk:
       // A size the record cannot carry, or no data, is not handed on.
-      if (ptr == nullptr || value < 0 || value > INT32_MAX) return 0;
+      if (ptr == nullptr || value < 0 || static_cast<int64_t>(value) > INT32_MAX) return 0;
       return setChunk(ptr, static_cast<VstInt32>(value), index != 0);
     default:
       return 0;
