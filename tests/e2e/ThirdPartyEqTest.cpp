@@ -69,8 +69,14 @@ TEST_F(ThirdPartyEq, TellsItsIdentity) {
   // The plug-in asked the host's version while it was being created.
   EXPECT_GT(plugin->countCallbacks(audioMasterVersion), 0u);
 
+  // Without a display the editor is not asked for its size: that peer cannot
+  // answer without a working X server.
+  const char* display = std::getenv("DISPLAY");
+  const std::string savedDisplay = display != nullptr ? display : "";
+  unsetenv("DISPLAY");
   std::ostringstream out, err;
   EXPECT_EQ(plughost::RunCommandLine({"info", THIRD_PARTY_EQ_PATH}, out, err), 0) << err.str();
+  if (display != nullptr) setenv("DISPLAY", savedDisplay.c_str(), 1);
   EXPECT_NE(out.str().find("effect name:    3 Band EQ"), std::string::npos) << out.str();
 }
 
