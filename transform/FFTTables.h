@@ -34,8 +34,8 @@ inline const Complex* FFTTwiddles(int n) { return FFTTwiddleStorage + FFTTwiddle
 void FFTInit();
 void FFTBuildTables();
 
-// Split-radix index order: the position of the forward output that relates to
-// index i for size n (n a power of two).
+// Split-radix index order for size n (a power of two): position i of the
+// forward output holds frequency (n - FFTPermutationCalc(i, n)) mod n.
 uint32_t FFTPermutationCalc(uint32_t i, uint32_t n);
 
 // Element i of the permutation block for size n (n a power of two, 2 .. 32768;
