@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "runtime/Paths.h"
+#include "transform/FFTTables.h"
 #include "runtime/TrellHandlers.h"
 #include "tests/runtime/TestEffect.h"
 
@@ -153,6 +154,32 @@ TEST(EffectObjectTest, DestructionFreesEveryImageHandle) {
   }
   EXPECT_EQ(FakeImages().created, FakeImages().freed);
   EXPECT_EQ(FakeImages().created, 4);  // two attempts per named image
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EffectObjectTest, EffectObjectsBuiltAtOnceOnThreadsShareOneTableBuild) {
+  // Each test runs in a process of its own, so these are the first effect
+  // objects of the process: they race for the one-time table build.
+  constexpr int kThreads = 8;
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  std::vector<double> firstTwiddle(kThreads, 0.0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      ++ready;
+      while (ready.load() < kThreads) {
+      }
+      TestEffect effect;
+      // Construction returns only once the tables are complete.
+      firstTwiddle[t] = FFTTwiddles(16)[0].re;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(FFTTablesBuilt, 1);
+  for (const double re : firstTwiddle) EXPECT_DOUBLE_EQ(re, std::cos(2.0 * M_PI / 16.0));
 }
 
 }  // namespace
