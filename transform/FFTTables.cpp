@@ -1,7 +1,6 @@
 #include "transform/FFTTables.h"
 
 #include <cmath>
-#include <mutex>
 
 int FFTTablesBuilt = 0;
 alignas(64) Complex FFTTwiddleStorage[FFTTwiddleTotal];
@@ -20,8 +19,6 @@ constexpr Complex FirstTwiddles[] = {
     {0.9999997058628822, 0.0007669903187427045}, {0.9999999264657179, 0.00038349518757139556},
     {0.9999999816164293, 0.0001917475973107033},
 };
-
-std::once_flag tablesOnce;
 
 void BuildTwiddles() {
   Complex* t16 = FFTTwiddleStorage + FFTTwiddleOffset(16);
@@ -70,8 +67,12 @@ void FFTBuildTables() {
 }
 
 void FFTInit() {
-  // call_once makes a concurrent first call wait until the build is complete.
-  std::call_once(tablesOnce, [] {
+  // A function-local static is initialised exactly once, and a concurrent
+  // first call waits until that initialisation (the whole build) is complete.
+  // It needs no thread library, which keeps every target's build the same.
+  static const bool built = [] {
     if (FFTTablesBuilt == 0) FFTBuildTables();
-  });
+    return true;
+  }();
+  static_cast<void>(built);
 }

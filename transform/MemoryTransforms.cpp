@@ -1,7 +1,6 @@
 #include "transform/MemoryTransforms.h"
 
 #include <cstdint>
-#include <mutex>
 
 #include "transform/ComplexMultiply.h"
 #include "transform/FFTModes.h"
@@ -24,19 +23,25 @@ bool SpanFits(int index, int64_t lengthInDoubles) {
   return CMorvaneMemory::BlockOffset(index) + lengthInDoubles <= MemoryBlockSize;
 }
 
-// The first fill of an entry is serialised; a set entry is read without a
-// lock. A failed MDCTInit leaves the entry null, so the next call tries again.
-std::mutex cacheFillMutex;
+// A set entry is read with one acquiring load. Filling an entry is guarded
+// by a small spin lock, taken only while the entry is still null (the first
+// call of a size, or again after a failed MDCTInit, which leaves it null so
+// that the next call tries again). A thread that finds the lock taken waits
+// for the one MDCTInit in progress, then uses its lookup.
+std::atomic<bool> cacheFilling{false};
 
 MDCTLookup* CachedLookup(int bits) {
   MDCTLookup* lookup = MDCTLookupCache[bits].load(std::memory_order_acquire);
   if (lookup != nullptr) return lookup;
-  std::lock_guard<std::mutex> guard(cacheFillMutex);
+  while (cacheFilling.exchange(true, std::memory_order_acquire)) {
+    // another thread is building a lookup
+  }
   lookup = MDCTLookupCache[bits].load(std::memory_order_relaxed);
   if (lookup == nullptr) {
     lookup = MDCTInit(1 << bits);
     MDCTLookupCache[bits].store(lookup, std::memory_order_release);
   }
+  cacheFilling.store(false, std::memory_order_release);
   return lookup;
 }
 
