@@ -15,11 +15,18 @@
 
 namespace trelltest {
 
+// An X server resets when its last client leaves and drops connections made
+// meanwhile; a connection held for the whole test program keeps it up. The
+// first one may meet a reset caused by another test program, so it retries.
 bool HaveDisplay() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  XCloseDisplay(display);
-  return true;
+  static Display* keeper = nullptr;
+  if (keeper != nullptr) return true;
+  if (std::getenv("DISPLAY") == nullptr) return false;
+  for (int attempt = 0; attempt < 10 && keeper == nullptr; ++attempt) {
+    keeper = XOpenDisplay(nullptr);
+    if (keeper == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return keeper != nullptr;
 }
 
 XDisplayLock::XDisplayLock() {

@@ -10,7 +10,8 @@
 
 namespace trelltest {
 
-// Whether the current DISPLAY can be opened (tests skip when it cannot).
+// Whether the current DISPLAY can be opened (tests skip when it cannot);
+// keeps one connection open from then on.
 bool HaveDisplay();
 
 // Holds the X server for one test at a time, across test processes: tests
