@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -158,21 +159,31 @@ void BM_BareSections(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * frames);
 }
 
-BENCHMARK_TEMPLATE(BM_Plugin, float)->Arg(64)->Arg(512)->Arg(4096);
-BENCHMARK_TEMPLATE(BM_BareLoop, float)->Arg(64)->Arg(512)->Arg(4096);
-BENCHMARK_TEMPLATE(BM_Plugin, double)->Arg(64)->Arg(512)->Arg(4096);
-BENCHMARK_TEMPLATE(BM_BareLoop, double)->Arg(64)->Arg(512)->Arg(4096);
-BENCHMARK_TEMPLATE(BM_BareSections, float)->Arg(64)->Arg(512)->Arg(4096);
-BENCHMARK_TEMPLATE(BM_BareSections, double)->Arg(64)->Arg(512)->Arg(4096);
+// Registered side by side per precision and block size, so that the three
+// loops of one comparison run under the same machine load.
+template <typename Sample>
+void RegisterComparisons(const char* type) {
+  for (const int frames : {64, 512, 4096}) {
+    const std::string suffix = std::string("<") + type + ">";
+    benchmark::RegisterBenchmark(("BM_Plugin" + suffix).c_str(), BM_Plugin<Sample>)->Arg(frames);
+    benchmark::RegisterBenchmark(("BM_BareSections" + suffix).c_str(), BM_BareSections<Sample>)->Arg(frames);
+    benchmark::RegisterBenchmark(("BM_BareLoop" + suffix).c_str(), BM_BareLoop<Sample>)->Arg(frames);
+  }
+}
 
 // Prints the usual table, then the plug-in's rate as a share of the bare loop's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // With repetitions the median stands for the benchmark; without, the one run.
     for (const Run& run : runs) {
       const auto found = run.counters.find("items_per_second");
-      if (found != run.counters.end()) rates_[run.benchmark_name()] = found->second.value;
+      if (found == run.counters.end()) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const std::string name = run.run_name.str();
+      if (median || (run.run_type == Run::RT_Iteration && medians_.count(name) == 0)) rates_[name] = found->second.value;
+      if (median) medians_.insert(name);
     }
   }
   void PrintRatios() const {
@@ -198,11 +209,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, double> rates_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterComparisons<float>("float");
+  RegisterComparisons<double>("double");
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
