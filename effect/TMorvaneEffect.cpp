@@ -23,15 +23,16 @@ TMorvaneEffect::TMorvaneEffect() {
   ZeroVariables();
 }
 
+std::array<double*, TMorvaneEffect::kVariableCount> TMorvaneEffect::Variables() {
+  return {&DisplayUpdateRequest, &SampleRate, &HostSampleRate, &NumChannels, &HostNumChannels, &BlockSize,
+          &HostBlockSize, &Tempo, &HostTempo, &TimeSigNumerator, &HostTimeSigNumerator, &TimeSigDenominator,
+          &HostTimeSigDenominator, &ClearColor, &ReleasePerSample, &DCInputL, &DCInputR, &DCOutputL, &DCOutputR,
+          &LastDisplayCheck, &Latency, &ReportedLatency, &PlayState, &BeatPosition, &SerializeIndex, &PeakHighL,
+          &PeakLowL, &PeakHighR, &PeakLowR, &OutputL, &OutputR, &ViewWidth, &ViewHeight};
+}
+
 void TMorvaneEffect::ZeroVariables() {
-  for (double* variable :
-       {&DisplayUpdateRequest, &SampleRate, &HostSampleRate, &NumChannels, &HostNumChannels, &BlockSize,
-        &HostBlockSize, &Tempo, &HostTempo, &TimeSigNumerator, &HostTimeSigNumerator, &TimeSigDenominator,
-        &HostTimeSigDenominator, &ClearColor, &ReleasePerSample, &DCInputL, &DCInputR, &DCOutputL, &DCOutputR,
-        &LastDisplayCheck, &Latency, &ReportedLatency, &PlayState, &BeatPosition, &SerializeIndex, &PeakHighL,
-        &PeakLowL, &PeakHighR, &PeakLowR, &OutputL, &OutputR, &ViewWidth, &ViewHeight}) {
-    *variable = 0.0;
-  }
+  for (double* variable : Variables()) *variable = 0.0;
 }
 
 void TMorvaneEffect::DoOpen() {

@@ -2,6 +2,9 @@
 // its editor, and sliders 1 to 64 as its state.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "runtime/TMorvane.h"
 #include "runtime/ValueRules.h"
 
@@ -63,6 +66,10 @@ class TMorvaneEffect : public TMorvane {
   double OutputR = 0.0;
   double ViewWidth = 0.0;
   double ViewHeight = 0.0;
+
+  // Every variable above, in declaration order.
+  static constexpr std::size_t kVariableCount = 33;
+  std::array<double*, kVariableCount> Variables();
 
  private:
   void ZeroVariables();

@@ -24,12 +24,12 @@ TEST(EffectSetupTest, IdentityIsFixedAtConstruction) {
 TEST(EffectSetupTest, OpenZeroesEveryVariableAndRegistersItsNames) {
   EffectRig rig(false);
   TMorvaneEffect& e = *rig.effect;
-  double* first = &e.DisplayUpdateRequest;
-  double* last = &e.ViewHeight;
-  for (double* v = first; v <= last; ++v) *v = 3.0;
+  for (double* v : e.Variables()) *v = 3.0;
   e.GetPointer(5);
   e.DoOpen();
-  for (double* v = first; v <= last; ++v) EXPECT_EQ(*v, 0.0) << (v - first);
+  for (double* v : e.Variables()) EXPECT_EQ(*v, 0.0);
+  // The list covers every variable: the class holds nothing else of its own.
+  EXPECT_EQ(sizeof(TMorvaneEffect), sizeof(TMorvane) + TMorvaneEffect::kVariableCount * sizeof(double));
   EXPECT_TRUE(e.Blocks.empty());
   ASSERT_EQ(e.Strings.size(), 1u);
   EXPECT_EQ(e.Strings.at(10000), "Courier New");
