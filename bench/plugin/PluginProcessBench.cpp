@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -175,15 +174,19 @@ void RegisterComparisons(const char* type) {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // With repetitions the median stands for the benchmark; without, the one run.
+    // The table shows the aggregates of repeated runs, or the single run.
+    std::vector<Run> shown;
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate) shown.push_back(run);
+    ConsoleReporter::ReportRuns(shown.empty() ? runs : shown);
+    // With repetitions the best run stands for the benchmark: on a shared
+    // machine interference only ever slows a run down.
     for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
       const auto found = run.counters.find("items_per_second");
       if (found == run.counters.end()) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      const std::string name = run.run_name.str();
-      if (median || (run.run_type == Run::RT_Iteration && medians_.count(name) == 0)) rates_[name] = found->second.value;
-      if (median) medians_.insert(name);
+      double& best = rates_[run.run_name.str()];
+      if (found->second.value > best) best = found->second.value;
     }
   }
   void PrintRatios() const {
@@ -209,7 +212,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, double> rates_;
-  std::set<std::string> medians_;
 };
 
 }  // namespace
