@@ -11,6 +11,7 @@
 
 #include "platform/gui/CBitmap.h"
 #include "tests/editor/XSession.h"
+#include "tools/plughost/Commands.h"
 #include "tools/plughost/EditorSnapshot.h"
 #include "tools/plughost/PlugHost.h"
 
@@ -99,7 +100,7 @@ TEST(EditorCommand, SnapshotWritesTheWindowAsPng) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string png = std::string(pattern) + "/editor.png";
   std::ostringstream out, err;
-  ASSERT_EQ(plughost::RunEditorCommand({"editor", TRELL_PLUGIN_PATH, "--snapshot", png}, out, err), 0)
+  ASSERT_EQ(plughost::RunCommandLine({"editor", TRELL_PLUGIN_PATH, "--snapshot", png}, out, err), 0)
       << err.str();
   EXPECT_EQ(out.str(), "wrote " + png + " (200 x 200)\n");
   VSTGUI::CBitmap* written = VSTGUI::CBitmap::fromFile(png.c_str());
@@ -118,6 +119,7 @@ TEST(EditorCommand, SnapshotWritesTheWindowAsPng) {
 }
 
 TEST(EditorCommand, UsageMistakesAnswerTwo) {
+  EXPECT_NE(std::string(plughost::UsageText()).find("plughost editor PLUGIN --snapshot OUT.png"), std::string::npos);
   std::ostringstream out, err;
   EXPECT_EQ(plughost::RunEditorCommand({"editor", TRELL_PLUGIN_PATH}, out, err), 2);
   EXPECT_EQ(plughost::RunEditorCommand({"editor", "--snapshot"}, out, err), 2);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tools/plughost/AudioFiles.h"
+#include "tools/plughost/EditorSnapshot.h"
 #include "tools/plughost/PlugHost.h"
 
 namespace plughost {
@@ -27,6 +28,7 @@ const char kUsage[] =
     "  plughost info PLUGIN\n"
     "  plughost process PLUGIN [IN.wav] OUT.wav [--block N] [--double] [--rate HZ] [--seconds S]\n"
     "  plughost state PLUGIN [--load FILE] [--save FILE] [--preset]\n"
+    "  plughost editor PLUGIN --snapshot OUT.png\n"
     "  plughost --help\n"
     "\n"
     "info     prints the plug-in's identity, flags, inputs and outputs, programs,\n"
@@ -49,6 +51,10 @@ const char kUsage[] =
     "         --save FILE   writes the plug-in's state chunk to FILE (after --load)\n"
     "         --preset      the program chunk instead of the bank chunk\n"
     "         With neither, prints the size of the state chunk.\n"
+    "editor   --snapshot OUT.png  opens the editor in a window on the current X\n"
+    "         display (under xvfb-run where there is no screen), idles it at 25 Hz\n"
+    "         until it has painted, writes what the window shows to OUT.png as PNG\n"
+    "         and closes the editor.\n"
     "\n"
     "exit status: 0 done, 1 failed (the reason on one line of stderr), 2 bad usage.\n";
 
@@ -412,6 +418,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
       return kDone;
     }
   }
+  if (command == "editor") return RunEditorCommand(arguments, out, err);
   Arguments parsed;
   std::string error;
   if (!Parse(arguments, &parsed, &error)) {
