@@ -84,8 +84,8 @@ int Trell_DrawArc(CTrell* shell, double left, double top, double right, double b
                   double endAngle, int style) {
   CDrawContext* context = ContextOf(shell);
   if (context == nullptr) return 0;
-  context->drawArc(CRect(left, top, right, bottom), static_cast<float>(startAngle), static_cast<float>(endAngle),
-                   style);
+  context->drawArc(CRect(left, top, right, bottom), VSTGUI::ToSinglePrecision(startAngle),
+                   VSTGUI::ToSinglePrecision(endAngle), style);
   return 1;
 }
 

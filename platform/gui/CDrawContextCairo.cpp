@@ -177,9 +177,9 @@ void CDrawContext::drawEllipse(const CRect& rectIn, int style) {
 
 void CDrawContext::drawArc(const CRect& rect, float startAngle, float endAngle, int style) {
   if (!Fills(style) && !Strokes(style)) return;
-  const float left = static_cast<float>(rect.left), top = static_cast<float>(rect.top);
-  const float width = static_cast<float>(rect.right - rect.left);
-  const float height = static_cast<float>(rect.bottom - rect.top);
+  const float left = ToSinglePrecision(rect.left), top = ToSinglePrecision(rect.top);
+  const float width = ToSinglePrecision(rect.right - rect.left);
+  const float height = ToSinglePrecision(rect.bottom - rect.top);
   if (!Usable(left) || !Usable(top) || !Usable(width) || !Usable(height)) return;
   if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) return;
   const double radiusX = std::fabs(width) / 2.0, radiusY = std::fabs(height) / 2.0;

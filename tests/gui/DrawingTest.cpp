@@ -258,6 +258,9 @@ TEST_F(Drawing, NonFiniteCoordinatesDrawNothingAndBreakNothing) {
   Trell_SetFillColor(shell.get(), 255, 0, 0, 255);
   EXPECT_EQ(Trell_DrawEllipse(shell.get(), nan, 0, 10, 10, 2), 1);
   EXPECT_EQ(Trell_DrawArc(shell.get(), 0, 0, inf, 10, 0, 90, 2), 1);
+  // Beyond the range of single precision, boxes and angles alike.
+  EXPECT_EQ(Trell_DrawArc(shell.get(), 0, 0, 1e300, 10, 0, 90, 2), 1);
+  EXPECT_EQ(Trell_DrawArc(shell.get(), 0, 0, 30, 30, 1e300, -1e300, 2), 1);
   EXPECT_EQ(Trell_MoveTo(shell.get(), nan, nan), 1);
   EXPECT_EQ(Trell_LineTo(shell.get(), 10, 10), 1);
   EXPECT_EQ(Trell_DrawStringAt(shell.get(), "x", inf, 10, true), 1);
