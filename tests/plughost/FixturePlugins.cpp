@@ -91,6 +91,14 @@ FIXTURE_EXPORT AEffect* VSTPluginMain(audioMasterCallback) {
   return &record;
 }
 
+#elif defined(FIXTURE_NO_DISPATCHER)
+
+FIXTURE_EXPORT AEffect* VSTPluginMain(audioMasterCallback) {
+  static AEffect record{};
+  record.magic = kEffectMagic;  // but nothing to send requests to
+  return &record;
+}
+
 #elif defined(FIXTURE_OS_PROBE)
 
 // What the module-load hook did: DllMain as the plug-in file defines it, plus

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@ TEST(PlugHostLoad, UnusableFilesGiveOneLineReasons) {
       {FIXTURE_NO_ENTRY_PATH, "no entry point (VSTPluginMain, main or MAIN)"},
       {FIXTURE_NULL_PATH, "created no instance"},
       {FIXTURE_BAD_MAGIC_PATH, "without the VST magic number"},
+      {FIXTURE_NO_DISPATCHER_PATH, "without a dispatcher"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -204,6 +206,12 @@ TEST(PlugHost, AnswersLikeADaw) {
   EXPECT_EQ(Plugin::HostCallback(e, audioMasterCanDo, 0, 0, sizeWindow, 0.0f), 0);
   EXPECT_EQ(Plugin::HostCallback(e, audioMasterProcessEvents, 0, 0, nullptr, 0.0f), 1);
   EXPECT_EQ(Plugin::HostCallback(e, 999, 0, 0, nullptr, 0.0f), 0);
+  // A rate that is no usable whole number is answered as unknown.
+  for (float rate : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -48000.0f,
+                     1.0e30f}) {
+    plugin->setSampleRate(rate);
+    EXPECT_EQ(Plugin::HostCallback(e, audioMasterGetSampleRate, 0, 0, nullptr, 0.0f), 0) << rate;
+  }
 }
 
 }  // namespace

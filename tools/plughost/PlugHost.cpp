@@ -92,6 +92,11 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string* error
     reason = "the plug-in " + path + " returned a record without the VST magic number";
     return nullptr;
   }
+  if (effect->dispatcher == nullptr) {
+    // Every request goes through it; without one the instance cannot even be closed.
+    reason = "the plug-in " + path + " returned a record without a dispatcher";
+    return nullptr;
+  }
   effect->resvd1 = reinterpret_cast<VstIntPtr>(plugin.get());
   plugin->effect_ = effect;
   return plugin;
@@ -142,8 +147,11 @@ VstIntPtr Plugin::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIn
       std::lock_guard<std::mutex> lock(mutex_);
       return settings_.processEventsAnswer;
     }
-    case audioMasterGetSampleRate:
-      return static_cast<VstIntPtr>(sampleRate_.load());
+    case audioMasterGetSampleRate: {
+      // Whatever a caller set, the answer is a whole number the plug-in can use.
+      const float rate = sampleRate_.load();
+      return rate >= 1.0f && rate < 1.0e9f ? static_cast<VstIntPtr>(rate) : 0;
+    }
     case audioMasterGetBlockSize:
       return blockSize_.load();
     case audioMasterGetVendorString:
