@@ -165,6 +165,20 @@ TEST_F(CommandsTest, ProcessNeverOverwritesItsInput) {
   ExpectOneLineFailure(Command({"process", FIXTURE_GAIN_PATH, in, folder.path() + "/./in.wav"}),
                        "is the input file");
   EXPECT_EQ(TempFolder::Read(in), before);
+  // The plug-in file is read too: neither command may replace it, nor the state it loads.
+  const std::string plugin = folder.file("gain.so");
+  TempFolder::Write(plugin, TempFolder::Read(FIXTURE_GAIN_PATH));
+  const std::string pluginBefore = TempFolder::Read(plugin);
+  ExpectOneLineFailure(Command({"process", plugin, in, plugin}), "is the input file");
+  ExpectOneLineFailure(Command({"process", plugin, plugin, "--seconds", "0.1"}), "is the input file");
+  ExpectOneLineFailure(Command({"state", plugin, "--save", plugin}), "is the input file");
+  const std::string state = folder.file("state.bin");
+  TempFolder::Write(state, "keep");
+  ExpectOneLineFailure(Command({"state", plugin, "--load", state, "--save", state}), "is the input file");
+  EXPECT_EQ(TempFolder::Read(plugin), pluginBefore);
+  EXPECT_EQ(TempFolder::Read(state), "keep");
+  EXPECT_EQ(TempFolder::Read(in), before);
+  ExpectFolderHolds({"in.wav", "gain.so", "state.bin"});
 }
 
 TEST_F(CommandsTest, ProcessReportsUnreadableInputsAndUnwritableOutputs) {

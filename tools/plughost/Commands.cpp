@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <iomanip>
 #include <memory>
 #include <sstream>
@@ -40,7 +41,7 @@ const char kUsage[] =
     "         Channels are not mapped: an input whose channel count differs from the\n"
     "         plug-in's number of inputs is refused.\n"
     "         OUT.wav is written to a temporary file beside it and renamed when\n"
-    "         complete; it may not be the input file.\n"
+    "         complete; it may not be the input file or the plug-in file.\n"
     "           --block N     frames per processing call (default 512)\n"
     "           --double      process in double precision\n"
     "           --rate HZ     sample rate of the test signal (default 44100)\n"
@@ -48,7 +49,8 @@ const char kUsage[] =
     "         Prints the real-time factor (audio duration / processing time) at the\n"
     "         end; draws a progress bar while it runs when stderr is a terminal.\n"
     "state    --load FILE   hands the bytes of FILE to the plug-in as its state chunk\n"
-    "         --save FILE   writes the plug-in's state chunk to FILE (after --load)\n"
+    "         --save FILE   writes the plug-in's state chunk to FILE (after --load;\n"
+    "                       not the loaded file or the plug-in file)\n"
     "         --preset      the program chunk instead of the bank chunk\n"
     "         With neither, prints the size of the state chunk.\n"
     "editor   --snapshot OUT.png  opens the editor in a window on the current X\n"
@@ -142,6 +144,18 @@ const char* CategoryName(VstIntPtr category) {
     return "?";
   }
   return kCategories[category];
+}
+
+// An output that names a file the command reads would replace it: refused.
+bool OutputIsAnInput(const std::string& output, std::initializer_list<const std::string*> inputs,
+                     std::ostream& err) {
+  for (const std::string* input : inputs) {
+    if (input != nullptr && SameFile(*input, output)) {
+      err << "plughost: the output " << output << " is the input file " << *input << "; choose another name\n";
+      return true;
+    }
+  }
+  return false;
 }
 
 std::unique_ptr<Plugin> LoadOrReport(const std::string& path, std::ostream& err) {
@@ -278,12 +292,11 @@ int Process(const Arguments& arguments, std::ostream& out, std::ostream& err, bo
   const std::string& outputPath = arguments.words.back();
   std::string error;
   AudioReader reader;
+  if (OutputIsAnInput(outputPath, {&arguments.words[0], hasInput ? &arguments.words[1] : nullptr}, err)) {
+    return kFailed;
+  }
   if (hasInput) {
     const std::string& inputPath = arguments.words[1];
-    if (SameFile(inputPath, outputPath)) {
-      err << "plughost: the output " << outputPath << " is the input file; choose another name\n";
-      return kFailed;
-    }
     if (!reader.open(inputPath, &error)) {
       err << "plughost: " << error << "\n";
       return kFailed;
@@ -361,6 +374,7 @@ int State(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   const bool isPreset = Option(arguments, "--preset") != nullptr;
   const std::string* loadPath = Option(arguments, "--load");
   const std::string* savePath = Option(arguments, "--save");
+  if (savePath != nullptr && OutputIsAnInput(*savePath, {&arguments.words[0], loadPath}, err)) return kFailed;
   std::vector<unsigned char> loaded;
   std::string error;
   if (loadPath != nullptr && !ReadWholeFile(*loadPath, &loaded, &error)) {
