@@ -1,6 +1,7 @@
 #include "platform/gui/CBitmap.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/os/OsServices.h"
 
@@ -11,10 +12,16 @@ constexpr int kMaxSide = 1 << 15;  // keeps width * height * 4 far inside size_t
 int ClampSide(int side) { return std::clamp(side, 0, kMaxSide); }
 }  // namespace
 
-CBitmap::CBitmap(int widthIn, int heightIn)
-    : width(ClampSide(widthIn)),
-      height(ClampSide(heightIn)),
-      data(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u) {}
+CBitmap::CBitmap(int widthIn, int heightIn) : width(ClampSide(widthIn)), height(ClampSide(heightIn)) {
+  // The kit throws nothing: running out of memory leaves an empty bitmap,
+  // which every user already treats as a failed load.
+  data.reset(new (std::nothrow) uint32_t[pixelCount()]());
+  if (data == nullptr) width = height = 0;
+}
+
+std::size_t CBitmap::pixelCount() const {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
 
 CBitmap* CBitmap::fromResource(int id) {
   const unsigned char* bytes = nullptr;
@@ -40,7 +47,7 @@ void CBitmap::setPixel(int x, int y, const CColor& color) {
   data[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = Premultiply(color);
 }
 
-void CBitmap::fill(const CColor& color) { std::fill(data.begin(), data.end(), Premultiply(color)); }
+void CBitmap::fill(const CColor& color) { std::fill(data.get(), data.get() + pixelCount(), Premultiply(color)); }
 
 uint32_t CBitmap::Premultiply(const CColor& c) {
   const unsigned a = c.alpha;

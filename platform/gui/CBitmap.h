@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/gui/CBaseObject.h"
 #include "platform/gui/CColor.h"
@@ -14,7 +14,8 @@ namespace VSTGUI {
 
 class CBitmap : public CBaseObject {
  public:
-  // Fully transparent pixels; negative sizes count as 0.
+  // Fully transparent pixels; negative sizes count as 0. When the pixels
+  // cannot be allocated the bitmap is 0 x 0.
   CBitmap(int width, int height);
 
   // Decodes the "DATA" resource of that number (lowest 16 bits) or name from
@@ -31,9 +32,10 @@ class CBitmap : public CBaseObject {
   int pixelWidth() const { return width; }
   int pixelHeight() const { return height; }
 
-  uint32_t* pixels() { return data.data(); }
-  const uint32_t* pixels() const { return data.data(); }
+  uint32_t* pixels() { return data.get(); }
+  const uint32_t* pixels() const { return data.get(); }
   int strideBytes() const { return width * 4; }
+  std::size_t pixelCount() const;
 
   // The colour of one pixel with its alpha taken out; transparent black
   // outside the bitmap.
@@ -52,7 +54,7 @@ class CBitmap : public CBaseObject {
  private:
   int width;
   int height;
-  std::vector<uint32_t> data;
+  std::unique_ptr<uint32_t[]> data;
   CColor transparentColor{255, 255, 255, 0};
   uint8_t noAlpha = 0;
 };

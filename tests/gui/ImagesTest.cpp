@@ -1,11 +1,13 @@
 // Image handles: loads from the embedded logo and from files, what failures
 // leave behind, and what drawing puts on the canvas.
 #include <cairo.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "tests/gui/PaintFixture.h"
@@ -208,6 +210,30 @@ TEST_F(Images, ABitmapLivesWhileSomeoneHoldsIt) {
   // Drawing takes no reference: the handle's is the only one.
   Trell_ImageDraw(image, shell.get(), 0, 0, 40, 40, 0, 0);
   EXPECT_TRUE(anyDrawn());
+}
+
+// Caps the address space just above what the process uses now.
+void CapAddressSpace() {
+  std::size_t pagesInUse = 0;
+  std::ifstream("/proc/self/statm") >> pagesInUse;
+  const rlim_t cap = static_cast<rlim_t>(pagesInUse) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+  const rlimit limit{cap, cap};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+// In a child process, a bitmap too big for the memory left comes out empty
+// instead of ending the process.
+TEST(BitmapMemory, PixelsThatCannotBeAllocatedLeaveAnEmptyBitmap) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizers manage the address space themselves";
+#endif
+  EXPECT_EXIT(
+      {
+        CapAddressSpace();
+        VSTGUI::CBitmap huge(30000, 30000);  // 3.6 GB of pixels
+        std::_Exit(huge.pixelWidth() == 0 && huge.pixelHeight() == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
