@@ -1,11 +1,16 @@
 // The module-load hook of a plug-in file: DllMain hears of the load with the
-// library's own handle, and the module's file name is its absolute path.
+// library's own handle, and the module's file name is its absolute path. Also
+// the millisecond clock those files use.
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+
+#include "platform/os/OsServices.h"
 
 namespace {
 
@@ -36,6 +41,20 @@ TEST(ModuleLoad, DllMainGetsTheLibrarysHandleAndItsFileName) {
   EXPECT_EQ(fileName()[0], '/');
   free(resolved);
   dlclose(library);
+}
+
+// Wall time, not processor time: a sleeping process still sees it advance.
+TEST(MillisecondClock, CountsRealElapsedTimeUntilATestClockReplacesIt) {
+  const int32_t before = os::MillisecondClock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const int32_t after = os::MillisecondClock();
+  EXPECT_GE(before, 0);
+  EXPECT_GE(after - before, 29);  // whole milliseconds on both readings
+
+  os::SetClockSource([]() -> int32_t { return -5; });
+  EXPECT_EQ(os::MillisecondClock(), -5);
+  os::SetClockSource(nullptr);
+  EXPECT_GE(os::MillisecondClock(), after);
 }
 
 }  // namespace
