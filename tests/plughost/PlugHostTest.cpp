@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
+#include "tools/plughost/AudioFiles.h"
 #include "tools/plughost/PlugHost.h"
 
 namespace plughost {
@@ -124,6 +125,23 @@ TEST(PlugHost, ProcessesDoublePrecisionAndRoundTripsChunks) {
   EXPECT_EQ(plugin->setChunk(saved), 1);
   EXPECT_EQ(plugin->getParameter(0), 0.25f);
   EXPECT_EQ(plugin->setChunk({1, 2, 3}), 0);  // the fixture wants exactly four bytes
+}
+
+TEST(PlugHost, ProcessingRefusesARecordWithImpossibleChannelCounts) {
+  auto plugin = LoadGain();
+  ASSERT_TRUE(plugin);
+  Audio input;
+  input.channels.assign(2, std::vector<double>(8, 0.25));
+  input.frameCount = 8;
+  Audio output;
+  std::string error;
+  ASSERT_TRUE(ProcessAudio(*plugin, input, ProcessOptions(), &output, nullptr, &error)) << error;
+  EXPECT_EQ(output.channels.size(), 2u);
+  // A broken record: buffers for it would exhaust memory instead of failing cleanly.
+  plugin->effect()->numOutputs = 1 << 30;
+  EXPECT_FALSE(ProcessAudio(*plugin, input, ProcessOptions(), &output, nullptr, &error));
+  EXPECT_NE(error.find("at most 1024"), std::string::npos) << error;
+  plugin->effect()->numOutputs = 2;
 }
 
 TEST(PlugHost, TwoInstancesOfOneFileAreIndependent) {

@@ -19,6 +19,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::size_t kFileBlock = 4096;
+// The most channels a sound file holds (libsndfile's limit); a plug-in that
+// claims more is taken as broken rather than given buffers it cannot fill.
+constexpr int kMaxChannels = 1024;
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -250,6 +253,11 @@ bool ProcessStream(Plugin& plugin, int inputChannels, double sampleRate, std::si
   const int outputs = effect->numOutputs;
   if (inputs < 0 || outputs <= 0) {
     *error = "the plug-in has no audio outputs";
+    return false;
+  }
+  if (inputs > kMaxChannels || outputs > kMaxChannels) {
+    *error = "the plug-in claims " + std::to_string(inputs) + " input(s) and " + std::to_string(outputs) +
+             " output(s); at most " + std::to_string(kMaxChannels) + " of each are supported";
     return false;
   }
   if (inputChannels != inputs) {
