@@ -34,7 +34,7 @@ void MDCTForwardWithScratch(const MDCTLookup* lookup, const double* in, double* 
 // N/2 coefficients in, N samples out; safe on a shared lookup.
 void MDCTInverse(const MDCTLookup* lookup, const double* in, double* out);
 
-// Parts of the fast path, on complete lookups only.
+// Steps of the fast path, on complete lookups only.
 void MDCTButterflies(int log2n, const double* trig, double* x, int points);
 void MDCTBitReverse(const MDCTLookup* lookup, double* x);
 void MDCTButterfly16(double* x);

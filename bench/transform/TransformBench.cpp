@@ -96,7 +96,8 @@ void BM_MDCT(benchmark::State& state, bool direct) {
   const int n = static_cast<int>(state.range(0));
   MDCTLookup* lookup = MDCTInit(n);
   if (direct) {
-    lookup->Work = nullptr;  // an incomplete lookup takes the direct path
+    std::free(lookup->Work);  // an incomplete lookup takes the direct path
+    lookup->Work = nullptr;
     lookup->Log2N = 0;
   }
   AlignedBuffer<double> in(n), out(n);
@@ -104,6 +105,12 @@ void BM_MDCT(benchmark::State& state, bool direct) {
     MDCTForward(lookup, in.data, out.data);
     benchmark::ClobberMemory();
   }
+  // The library never releases a lookup; MDCTInit made it and its arrays with calloc.
+  std::free(lookup->Trig);
+  std::free(lookup->BitReverse);
+  std::free(lookup->Work);
+  std::free(lookup->Window);
+  std::free(lookup);
 }
 
 // Keeps the time per iteration of every run by name, for the ratio table.

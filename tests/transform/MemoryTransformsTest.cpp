@@ -142,6 +142,20 @@ TEST_F(MemoryTransformsTest, MDCTSizesAndCache) {
   EXPECT_EQ(MDCTLookupCache[5].load(), first);
 }
 
+// A cached lookup whose window could not be allocated changes no value in
+// either direction, though its direct path could still compute.
+TEST_F(MemoryTransformsTest, MDCTLookupWithoutWindowChangesNothing) {
+  MDCTLookup windowless{};
+  windowless.N = 64;
+  MDCTLookup* const saved = MDCTLookupCache[6].exchange(&windowless);
+  CMorvaneMemory memory;
+  const std::vector<double> before = Fill(memory, 0, 8u);
+  MemoryMDCT(memory, 10, 64, false);
+  MemoryMDCT(memory, 10, 64, true);
+  MDCTLookupCache[6].store(saved);
+  EXPECT_EQ(Block(memory, 0), before);
+}
+
 TEST_F(MemoryTransformsTest, MDCTForwardAndInverseSpans) {
   CMorvaneMemory memory;
   const int i = 1000;
