@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "transform/FFT.h"
+#include "tests/transform/MDCTTestSupport.h"
 #include "transform/MDCT.h"
 
 namespace {
@@ -94,7 +95,7 @@ void BM_KissFloat(benchmark::State& state, int inverse) {
 
 void BM_MDCT(benchmark::State& state, bool direct) {
   const int n = static_cast<int>(state.range(0));
-  MDCTLookup* lookup = MDCTInit(n);
+  const transformtest::LookupPtr lookup = transformtest::MakeLookup(n);
   if (direct) {
     std::free(lookup->Work);  // an incomplete lookup takes the direct path
     lookup->Work = nullptr;
@@ -102,15 +103,9 @@ void BM_MDCT(benchmark::State& state, bool direct) {
   }
   AlignedBuffer<double> in(n), out(n);
   for (auto _ : state) {
-    MDCTForward(lookup, in.data, out.data);
+    MDCTForward(lookup.get(), in.data, out.data);
     benchmark::ClobberMemory();
   }
-  // The library never releases a lookup; MDCTInit made it and its arrays with calloc.
-  std::free(lookup->Trig);
-  std::free(lookup->BitReverse);
-  std::free(lookup->Work);
-  std::free(lookup->Window);
-  std::free(lookup);
 }
 
 // Keeps the time per iteration of every run by name, for the ratio table.
