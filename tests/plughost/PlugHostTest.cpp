@@ -127,6 +127,18 @@ TEST(PlugHost, ProcessesDoublePrecisionAndRoundTripsChunks) {
   EXPECT_EQ(plugin->setChunk({1, 2, 3}), 0);  // the fixture wants exactly four bytes
 }
 
+TEST(PlugHost, CallbackLogCanBeTurnedOff) {
+  HostSettings settings;
+  settings.logCallbacks = false;
+  auto plugin = LoadGain(settings);
+  ASSERT_TRUE(plugin);
+  float samples[4] = {};
+  float* channels[] = {samples, samples};
+  EXPECT_TRUE(plugin->process(channels, channels, 4));
+  EXPECT_TRUE(plugin->callbacks().empty());
+  EXPECT_EQ(plugin->countCallbacks(audioMasterGetTime), 0u);
+}
+
 TEST(PlugHost, ProcessingRefusesARecordWithImpossibleChannelCounts) {
   auto plugin = LoadGain();
   ASSERT_TRUE(plugin);

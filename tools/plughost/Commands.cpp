@@ -160,7 +160,9 @@ bool OutputIsAnInput(const std::string& output, std::initializer_list<const std:
 
 std::unique_ptr<Plugin> LoadOrReport(const std::string& path, std::ostream& err) {
   std::string error;
-  std::unique_ptr<Plugin> plugin = Plugin::Load(path, &error);
+  HostSettings settings;
+  settings.logCallbacks = false;  // nobody reads it here, and a long file would make it large
+  std::unique_ptr<Plugin> plugin = Plugin::Load(path, &error, settings);
   if (!plugin) err << "plughost: " << error << "\n";
   return plugin;
 }

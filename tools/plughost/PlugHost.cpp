@@ -126,7 +126,7 @@ VstIntPtr Plugin::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIn
   CallbackOverride callbackOverride;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    log_.push_back(call);
+    if (settings_.logCallbacks) log_.push_back(call);
     callbackOverride = settings_.callbackOverride;
   }
   VstIntPtr result = 0;

@@ -34,6 +34,8 @@ struct HostSettings {
   VstIntPtr hostVersion = kVstVersion;  // answer to audioMasterVersion
   VstIntPtr processEventsAnswer = 1;    // answer to audioMasterProcessEvents
   CallbackOverride callbackOverride;    // consulted before the built-in answers
+  // The log grows by a few records per processed block: long command-line runs go without it.
+  bool logCallbacks = true;
 };
 
 class Plugin {
@@ -102,7 +104,8 @@ class Plugin {
 
   void setCallbackOverride(CallbackOverride callbackOverride);
 
-  // The callbacks received so far (creation included), in order.
+  // The callbacks received so far (creation included), in order; none when
+  // the settings turned the log off.
   std::vector<CallbackRecord> callbacks() const;
   std::size_t countCallbacks(VstInt32 opcode) const;
   void clearCallbacks();
