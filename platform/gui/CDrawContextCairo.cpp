@@ -220,20 +220,36 @@ void CDrawContext::setFont(const CFontDesc* font, double size, int style) {
 namespace {
 
 // Selects the current font on the context; false when it cannot be made.
+// The font is made apart from the context first: a failure there (a size
+// that the font engine refuses, for instance) would otherwise put the context
+// into cairo's lasting error state and end all drawing for the paint.
 bool SelectFont(cairo_t* cr, const std::string& name, double size, int style, bool antialias) {
   if (name.empty() || !(size > 0.0) || !std::isfinite(size)) return false;
   // Only one style applies: underline before italic before bold.
   const bool italic = !(style & kUnderlineFace) && (style & kItalicFace);
   const bool bold = !(style & kUnderlineFace) && !(style & kItalicFace) && (style & kBoldFace);
-  cairo_select_font_face(cr, name.c_str(), italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
+  cairo_font_face_t* face =
+      cairo_toy_font_face_create(name.c_str(), italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                 bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  // The surface's own options (hinted metrics on an image) under ours, as
+  // cairo merges them for a font chosen on the context.
+  cairo_font_options_t* ours = cairo_font_options_create();
+  cairo_font_options_set_antialias(ours, antialias ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_DEFAULT);
+  cairo_font_options_set_hint_style(ours, antialias ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_DEFAULT);
   cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_DEFAULT);
-  cairo_font_options_set_hint_style(options, antialias ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_DEFAULT);
-  cairo_set_font_options(cr, options);
+  cairo_surface_get_font_options(cairo_get_target(cr), options);
+  cairo_font_options_merge(options, ours);
+  cairo_font_options_destroy(ours);
+  cairo_matrix_t fontMatrix, userToDevice;
+  cairo_matrix_init_scale(&fontMatrix, size, size);
+  cairo_get_matrix(cr, &userToDevice);
+  cairo_scaled_font_t* font = cairo_scaled_font_create(face, &fontMatrix, &userToDevice, options);
+  const bool made = cairo_scaled_font_status(font) == CAIRO_STATUS_SUCCESS;
+  if (made) cairo_set_scaled_font(cr, font);
+  cairo_scaled_font_destroy(font);
   cairo_font_options_destroy(options);
-  return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_font_face_destroy(face);
+  return made && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace

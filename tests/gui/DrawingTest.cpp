@@ -196,6 +196,22 @@ TEST_F(Drawing, FontOfSizeZeroDrawsAndMeasuresNothing) {
   EXPECT_EQ(Trell_GetFontSize(shell.get()), 0);
 }
 
+// The font engine refuses such sizes; whatever the text calls make of it,
+// the rest of the paint still draws.
+TEST_F(Drawing, TextInAFontTooBigToBeMadeLeavesThePaintDrawing) {
+  Trell_SetFont(shell.get(), "Courier New", 1000000, 0);
+  EXPECT_EQ(Trell_GetFontSize(shell.get()), 1000000);
+  const double width = Trell_GetStringWidth(shell.get(), "Hi");
+  EXPECT_TRUE(std::isfinite(width) && width >= 0.0) << width;
+  EXPECT_EQ(Trell_DrawStringAt(shell.get(), "Hi", 0, 20, true), 1);
+  EXPECT_EQ(Trell_DrawString(shell.get(), "Hi", 0, 0, 40, 40, false, VSTGUI::kCenterText), 1);
+  Trell_SetFillColor(shell.get(), 255, 0, 0, 255);
+  Trell_DrawRect(shell.get(), 0, 0, 10, 10, VSTGUI::kDrawFilled);
+  EXPECT_EQ(at(5, 5), kRed);
+  Trell_SetFont(shell.get(), "Courier New", 12, 0);
+  EXPECT_GT(Trell_GetStringWidth(shell.get(), "Hi"), 0.0);
+}
+
 TEST_F(Drawing, StyleMinusOneMeansNormal) {
   Trell_SetFont(shell.get(), "Courier New", 11, -1);
   EXPECT_EQ(Trell_GetFontSize(shell.get()), 11);
