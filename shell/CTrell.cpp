@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/gui/PixelMath.h"
+
 CTrell::CTrell(void* effectIn, const TrellCallbacks& callbacksIn, audioMasterCallback host,
                VstInt32 programCount, VstInt32 parameterCount)
     : AudioEffectX(host, programCount, parameterCount), effect(effectIn), callbacks(callbacksIn) {}
@@ -48,7 +50,7 @@ void CTrell::setParameter(VstInt32 index, float value) {
 
 float CTrell::getParameter(VstInt32 index) {
   auto handler = callbacks.OnGetParameter;
-  return handler != nullptr ? static_cast<float>(handler(this, index)) : 0.0f;
+  return handler != nullptr ? VSTGUI::ToSinglePrecision(handler(this, index)) : 0.0f;
 }
 
 void CTrell::setProgramName(char* name) {

@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +134,31 @@ TEST_F(ShellTest, ParametersConvertBetweenFloatAndDouble) {
   EXPECT_EQ(journal[0], "OnSetParameter 2 " + widened.str());
   EXPECT_NE(static_cast<double>(0.3f), 0.3);
   EXPECT_EQ(e->getParameter(e, 2), 0.3f);  // the handler's 0.3 narrowed
+}
+
+TEST_F(ShellTest, ParameterValuesBeyondSinglePrecisionReachTheHostAsInfinities) {
+  static double answer = 0.0;
+  TrellCallbacks table{};
+  table.OnGetParameter = [](CTrell*, int) { return answer; };
+  Create(table);
+  AEffect* e = Trell_GetAEffect(shell);
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double handler;
+    float host;
+  } cases[] = {{1e300, std::numeric_limits<float>::infinity()},
+               {-1e300, -std::numeric_limits<float>::infinity()},
+               {inf, std::numeric_limits<float>::infinity()},
+               {-0.0, -0.0f},
+               {1e-300, 0.0f}};
+  for (const auto& c : cases) {
+    answer = c.handler;
+    const float got = e->getParameter(e, 0);
+    EXPECT_EQ(got, c.host) << c.handler;
+    EXPECT_EQ(std::signbit(got), std::signbit(c.host)) << c.handler;
+  }
+  answer = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(e->getParameter(e, 0)));
 }
 
 TEST_F(ShellTest, EmptyTableAnswersZeroAndLeavesBuffersAlone) {
