@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,6 +134,27 @@ TEST_F(CommandsTest, ProcessRunsAFileInEitherPrecision) {
     ASSERT_EQ(output.frameCount, 1000u);
     EXPECT_EQ(output.channels[0], input.channels[0]);
   }
+}
+
+TEST_F(CommandsTest, DoublePrecisionSamplesBeyondTheFloatRangeComeThroughAsInfinities) {
+  const std::string in = folder.file("wide.wav");
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
+  SNDFILE* file = sf_open(in.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  const double frames[] = {1e300, -1e300, 0.25, -0.5};
+  ASSERT_EQ(sf_writef_double(file, frames, 2), 2);
+  sf_close(file);
+  const CommandRun run = Command({"process", FIXTURE_GAIN_PATH, in, folder.file("out.wav")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Audio output = ReadWav(folder.file("out.wav"));
+  ASSERT_EQ(output.frameCount, 2u);
+  EXPECT_EQ(output.channels[0][0], std::numeric_limits<double>::infinity());
+  EXPECT_EQ(output.channels[1][0], -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(output.channels[0][1], 0.25);
+  EXPECT_EQ(output.channels[1][1], -0.5);
 }
 
 TEST_F(CommandsTest, AnEmptyInputGivesAnEmptyFile) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/gui/PixelMath.h"
 #include "tools/plughost/PlugHost.h"
 
 namespace plughost {
@@ -310,7 +311,7 @@ bool ProcessStream(Plugin& plugin, int inputChannels, double sampleRate, std::si
     count = std::min(count, block);
     const VstInt32 frames = static_cast<VstInt32>(count);
     for (std::size_t c = 0; c < inCount; ++c) {
-      for (std::size_t i = 0; i < count; ++i) floatIn[c][i] = static_cast<float>(input[c][i]);
+      for (std::size_t i = 0; i < count; ++i) floatIn[c][i] = VSTGUI::ToSinglePrecision(input[c][i]);
     }
     for (auto& channel : floatOut) std::fill(channel.begin(), channel.end(), 0.0f);
     for (auto& channel : output) std::fill(channel.begin(), channel.end(), 0.0);
