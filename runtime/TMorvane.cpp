@@ -1,5 +1,6 @@
 #include "runtime/TMorvane.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/os/OsServices.h"
@@ -26,7 +27,10 @@ void TMorvane::DoResume() {
 
 int32_t TMorvane::DoInitializeOnce() {
   if (InitCount == 0) DoInitialize();
-  return ++InitCount;
+  // Saturates rather than overflowing: a host that reloads its state in an
+  // endless loop must not reach undefined behaviour.
+  if (InitCount < INT32_MAX) ++InitCount;
+  return InitCount;
 }
 
 void TMorvane::DoEditorIdle() {
@@ -59,10 +63,11 @@ int32_t TMorvane::DoSetStateChunk(void* bytes, int32_t byteSize, bool /*isPreset
   FileRecord& record = Files[0];
   // A host may hand back the very chunk the last save gave it, which lives in
   // record 0: take the floats out before the record is reset.
-  const char* first = static_cast<const char*>(bytes);
-  const char* own = reinterpret_cast<const char*>(record.Data.data());
-  const bool aliased = count > 0 && own != nullptr && first >= own &&
-                       first < own + record.Data.capacity() * sizeof(float);
+  // Compared as addresses: the host's pointer and ours need not belong to one object.
+  const auto first = reinterpret_cast<std::uintptr_t>(bytes);
+  const auto own = reinterpret_cast<std::uintptr_t>(record.Data.data());
+  const bool aliased = count > 0 && record.Data.data() != nullptr && first >= own &&
+                       first - own < record.Data.capacity() * sizeof(float);
   std::vector<float> loaded;
   if (aliased) {
     loaded.resize(count);

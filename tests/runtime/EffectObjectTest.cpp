@@ -113,6 +113,9 @@ TEST(EffectObjectTest, InitializeOnceCountsAndRunsOnlyFirstTime) {
   EXPECT_EQ(effect.initializations, 1);
   EXPECT_EQ(effect.DoInitializeOnce(), 2);
   EXPECT_EQ(effect.initializations, 1);
+  effect.InitCount = INT32_MAX;  // endless reloads stay defined
+  EXPECT_EQ(effect.DoInitializeOnce(), INT32_MAX);
+  EXPECT_EQ(effect.initializations, 1);
 }
 
 TEST(EffectObjectTest, ResumeThenFirstStateLoadInitialisesTwiceSecondLoadNot) {
