@@ -37,7 +37,10 @@ TEST_F(SampleSectionTest, QuietFirstFrameIsAmplifiedByTheFloorGain) {
 TEST_F(SampleSectionTest, ZeroTakesTheNegativeBranchAndGivesZero) {
   const auto out = rig.Frame(0.0, -0.0);
   EXPECT_EQ(out.first, 0.0);
-  EXPECT_FALSE(std::signbit(out.first) && false);
+  EXPECT_EQ(out.second, 0.0);
+  // The DC blocker's sum turns -0.0 into +0.0, so neither output is negative zero.
+  EXPECT_FALSE(std::signbit(out.first));
+  EXPECT_FALSE(std::signbit(out.second));
 }
 
 TEST_F(SampleSectionTest, DCBlockerDecaysAConstantStep) {
