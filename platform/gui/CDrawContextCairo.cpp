@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/PixelMath.h"
@@ -252,6 +253,69 @@ bool SelectFont(cairo_t* cr, const std::string& name, double size, int style, bo
   return made && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
 }
 
+// cairo refuses a string that is not valid UTF-8 with an error that ends all
+// drawing of the paint. Such text is drawn as the target platform's UTF-8
+// conversion does it: every byte that does not start a valid sequence becomes
+// U+FFFD. Valid text is used as it is, without a copy.
+class DrawableText {
+ public:
+  explicit DrawableText(const char* utf8) : text(utf8) {
+    if (AllValid(utf8)) return;
+    for (const char* p = utf8; *p != '\0';) {
+      const int length = SequenceLength(p);
+      if (length > 0) {
+        repaired.append(p, static_cast<std::size_t>(length));
+        p += length;
+      } else {
+        repaired.append("\xEF\xBF\xBD");
+        ++p;
+      }
+    }
+    text = repaired.c_str();
+  }
+  const char* get() const { return text; }
+
+ private:
+  static bool AllValid(const char* p) {
+    while (*p != '\0') {
+      const int length = SequenceLength(p);
+      if (length == 0) return false;
+      p += length;
+    }
+    return true;
+  }
+  // The length of the valid sequence at p, 0 when there is none. Besides
+  // overlong forms, surrogates and values past U+10FFFF, cairo also refuses
+  // the noncharacters U+FDD0 to U+FDEF and U+xxFFFE, U+xxFFFF.
+  static int SequenceLength(const char* p) {
+    const auto lead = static_cast<unsigned char>(p[0]);
+    if (lead < 0x80) return 1;
+    int length;
+    uint32_t code;
+    uint32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1Fu, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0Fu, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07u, minimum = 0x10000;
+    } else {
+      return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+      const auto next = static_cast<unsigned char>(p[i]);  // a terminating zero fails here
+      if ((next & 0xC0u) != 0x80u) return 0;
+      code = (code << 6) | (next & 0x3Fu);
+    }
+    const bool valid = code >= minimum && code <= 0x10FFFF && (code & 0xFFFFF800u) != 0xD800u &&
+                       (code < 0xFDD0u || code > 0xFDEFu) && (code & 0xFFFEu) != 0xFFFEu;
+    return valid ? length : 0;
+  }
+
+  const char* text;
+  std::string repaired;
+};
+
 }  // namespace
 
 double CDrawContext::getStringWidth(const char* utf8) {
@@ -259,7 +323,7 @@ double CDrawContext::getStringWidth(const char* utf8) {
   cairo_t* cr = native->cr;
   if (!SelectFont(cr, fontName, fontSize, fontStyle, true)) return 0.0;
   cairo_text_extents_t extents;
-  cairo_text_extents(cr, utf8, &extents);
+  cairo_text_extents(cr, DrawableText(utf8).get(), &extents);
   return std::isfinite(extents.x_advance) ? extents.x_advance : 0.0;
 }
 
@@ -273,10 +337,11 @@ void CDrawContext::drawStringUTF8(const char* utf8, const CPoint& point, bool an
   SetSource(cr, fontColor);
   cairo_new_path(cr);
   cairo_move_to(cr, point.x, baseline);
-  cairo_show_text(cr, utf8);
+  const DrawableText text(utf8);
+  cairo_show_text(cr, text.get());
   if (fontStyle & kUnderlineFace) {
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, utf8, &extents);
+    cairo_text_extents(cr, text.get(), &extents);
     const double thickness = std::fmax(1.0, std::floor(fontSize / 14.0));
     cairo_new_path(cr);
     cairo_rectangle(cr, point.x, std::floor(baseline) + thickness, extents.x_advance, thickness);

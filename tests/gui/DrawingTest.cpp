@@ -212,6 +212,35 @@ TEST_F(Drawing, TextInAFontTooBigToBeMadeLeavesThePaintDrawing) {
   EXPECT_GT(Trell_GetStringWidth(shell.get(), "Hi"), 0.0);
 }
 
+// Bytes that are no UTF-8 (a Latin-1 letter, a cut sequence, an overlong
+// form, a surrogate, a noncharacter) show as U+FFFD each, and the paint draws on.
+TEST_F(Drawing, TextThatIsNotUtf8ShowsReplacementCharacters) {
+  Trell_SetFont(shell.get(), "Courier New", 12, 0);
+  const char* const oneReplaced = "caf\xEF\xBF\xBD";
+  const char* const twoReplaced = "caf\xEF\xBF\xBD\xEF\xBF\xBD";
+  ASSERT_GT(Trell_GetStringWidth(shell.get(), oneReplaced), Trell_GetStringWidth(shell.get(), "caf"));
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"caf\xE9", oneReplaced},
+      {"caf\xC3", oneReplaced},
+      {"caf\xC0\xAF", twoReplaced},
+      {"caf\xED\xA0\x80", "caf\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"caf\xEF\xBF\xBE", "caf\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"caf\xC3\xA9", "cafe"},  // valid text is kept: é is as wide as e
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(Trell_GetStringWidth(shell.get(), c.text), Trell_GetStringWidth(shell.get(), c.shown), 0.01)
+        << c.text;
+    EXPECT_EQ(Trell_DrawStringAt(shell.get(), c.text, 0, 20, true), 1);
+  }
+  EXPECT_TRUE(anyDrawn(0, 5, 30, 21));
+  Trell_SetFillColor(shell.get(), 255, 0, 0, 255);
+  Trell_DrawRect(shell.get(), 0, 0, 10, 10, VSTGUI::kDrawFilled);
+  EXPECT_EQ(at(5, 5), kRed);
+}
+
 TEST_F(Drawing, StyleMinusOneMeansNormal) {
   Trell_SetFont(shell.get(), "Courier New", 11, -1);
   EXPECT_EQ(Trell_GetFontSize(shell.get()), 11);
