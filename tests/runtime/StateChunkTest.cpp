@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "runtime/Paths.h"
@@ -183,9 +187,12 @@ TEST(FileRecordTest, TransferInEachMode) {
 }
 
 TEST(FileRecordTest, ClosingANamedWriteRecordWritesOneByteEachBesideTheModule) {
-  const std::string name = "file_record_test_output.bin";
+  // In a folder of its own: another test, maybe running at the same time,
+  // lists the plain files beside the module and must not see this one.
+  const std::string folder = "file_record_test_" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(ModulePath(folder).c_str(), 0700), 0);
+  const std::string name = folder + "/output.bin";
   const std::string path = ModulePath(name);
-  std::remove(path.c_str());
   TestEffect effect;
   FileRecord& record = effect.Files[0];
   record.Name = "/" + name;  // a leading delimiter is dropped
@@ -202,6 +209,7 @@ TEST(FileRecordTest, ClosingANamedWriteRecordWritesOneByteEachBesideTheModule) {
   EXPECT_EQ(record.Position, 0);
   EXPECT_EQ(record.Mode, FileModeClosed);
   std::remove(path.c_str());
+  rmdir(ModulePath(folder).c_str());
 }
 
 TEST(FileRecordTest, UnwritableDataFileStillResetsTheRecord) {
