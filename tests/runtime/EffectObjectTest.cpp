@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "runtime/DebugLog.h"
 #include "runtime/Paths.h"
 #include "transform/FFTTables.h"
 #include "runtime/TrellHandlers.h"
@@ -145,6 +146,7 @@ TEST(EffectObjectTest, DestroyingARecordInWriteModeWithoutNameWritesNothing) {
 
 TEST(EffectObjectTest, DestructionFreesEveryImageHandle) {
   ResetFakeImages();
+  SetDebugLogPathForTesting("/nonexistent-folder/fenk.log.txt");  // the failed loads log nowhere
   {
     TestRig rig;
     rig.effect->SetFileName(0, "logo.png");
@@ -157,6 +159,7 @@ TEST(EffectObjectTest, DestructionFreesEveryImageHandle) {
   }
   EXPECT_EQ(FakeImages().created, FakeImages().freed);
   EXPECT_EQ(FakeImages().created, 4);  // two attempts per named image
+  SetDebugLogPathForTesting(nullptr);
 }
 
 }  // namespace
