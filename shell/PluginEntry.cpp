@@ -34,12 +34,11 @@ TRELL_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster)
 }
 
 #ifndef _WIN32
-// Older Linux hosts look for "main": a second name of the same entry point. A
-// C++ function cannot be called main, so the name is given as an asm label.
-TRELL_EXPORT AEffect* VSTCALLBACK VSTPluginMainAlias(audioMasterCallback audioMaster) asm("main");
-TRELL_EXPORT AEffect* VSTCALLBACK VSTPluginMainAlias(audioMasterCallback audioMaster) {
-  return VSTPluginMain(audioMaster);
-}
+// Older Linux hosts look for "main": a second name of the same entry point,
+// one address under two symbols. A C++ function cannot be called main, so the
+// name is given as an asm label on an alias.
+TRELL_EXPORT AEffect* VSTCALLBACK VSTPluginMainAlias(audioMasterCallback audioMaster) asm("main")
+    __attribute__((alias("VSTPluginMain")));
 #endif
 
 TRELL_EXPORT AEffect* VSTCALLBACK MAIN(audioMasterCallback audioMaster) { return VSTPluginMain(audioMaster); }

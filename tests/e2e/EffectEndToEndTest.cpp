@@ -104,6 +104,8 @@ TEST(EffectEndToEndTest, EveryEntryPointMakesAnEquivalentInstance) {
     EXPECT_EQ(effect->numInputs, 2) << name;
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
   }
+  // "main" is a second name of the entry point itself, not a function of its own.
+  EXPECT_EQ(dlsym(library, "main"), dlsym(library, "VSTPluginMain"));
   dlclose(library);
 }
 
