@@ -187,8 +187,10 @@ void CDrawContext::drawArc(const CRect& rect, float startAngle, float endAngle, 
   if (radiusX == 0.0 || radiusY == 0.0) return;
   const float end = startAngle > endAngle ? endAngle + 360.0f : endAngle;
   const float sweep = std::fabs(end - startAngle);
-  const double start = static_cast<double>(startAngle) * kPi / 180.0;
-  const double stop = start + static_cast<double>(sweep) * kPi / 180.0;
+  // The same start point, and no more than one turn: cairo walks the arc in
+  // small steps, which far from 0 (or over a huge sweep) would never end.
+  const double start = std::fmod(static_cast<double>(startAngle), 360.0) * kPi / 180.0;
+  const double stop = start + std::fmin(static_cast<double>(sweep), 360.0) * kPi / 180.0;
   cairo_t* cr = native->cr;
   auto arcPath = [&](bool closeChord) {
     cairo_new_path(cr);

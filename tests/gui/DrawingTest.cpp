@@ -110,6 +110,10 @@ TEST_F(Drawing, ArcFillsTheSegmentOfItsClockwiseSweep) {
       {90, 0, false, true},   // sweep of 270 the long way round
       {45, 45, false, false}, // equal angles: a sweep of 0
       {400, 410, false, false},
+      // A full turn or more fills the whole ellipse, however far off the angles.
+      {0, 1e9, true, true},
+      {1e20, 5, true, true},
+      {-3e38, 3e38, true, true},
   };
   Trell_SetFillColor(shell.get(), 255, 0, 0, 255);
   for (const ArcCase& c : cases) {
