@@ -23,8 +23,26 @@ cairo_status_t ReadBytes(void* closure, unsigned char* out, unsigned int length)
   return CAIRO_STATUS_SUCCESS;
 }
 
+// Newer cairo decodes some PNGs (16 bits a channel) into other formats; those
+// are painted onto a 32-bit surface first. Takes over the surface.
+cairo_surface_t* As32Bit(cairo_surface_t* surface) {
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  if (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) return surface;
+  cairo_surface_t* converted = cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+  cairo_t* cr = cairo_create(converted);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return converted;
+}
+
 // Copies a decoded surface into a new bitmap; null when it did not decode.
-CBitmap* BitmapFromSurface(cairo_surface_t* surface) {
+CBitmap* BitmapFromSurface(cairo_surface_t* decoded) {
+  cairo_surface_t* surface = As32Bit(decoded);
   CBitmap* bitmap = nullptr;
   if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
     cairo_surface_flush(surface);

@@ -39,6 +39,36 @@ std::string WritePatternPng(const std::string& path) {
   return path;
 }
 
+// Writes a 2 x 2 PNG of 16 bits a channel (RGBA), opaque red at the top left,
+// opaque blue elsewhere; the image data is one stored (uncompressed) block.
+std::string Write16BitPng(const std::string& path) {
+  auto crc = [](const std::string& bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    return be32(uint32_t(data.size())) + type + data + be32(crc(type + data));
+  };
+  const std::string red("\xFF\xFF\x00\x00\x00\x00\xFF\xFF", 8), blue("\x00\x00\x00\x00\xFF\xFF\xFF\xFF", 8);
+  const std::string rows = std::string(1, '\0') + red + blue + std::string(1, '\0') + blue + blue;
+  uint32_t a = 1, b = 0;
+  for (unsigned char byte : rows) a = (a + byte) % 65521, b = (b + a) % 65521;
+  const auto size = uint16_t(rows.size());
+  const std::string stored = std::string("\x78\x01\x01", 3) + char(size & 0xFF) + char(size >> 8) +
+                             char(~size & 0xFF) + char((~size >> 8) & 0xFF) + rows + be32((b << 16) | a);
+  const std::string header = be32(2) + be32(2) + std::string("\x10\x06\x00\x00\x00", 5);
+  std::ofstream(path, std::ios::binary) << std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) +
+                                               chunk("IDAT", stored) + chunk("IEND", "");
+  return path;
+}
+
 class Images : public trelltest::PaintFixture {
  protected:
   void SetUp() override {
@@ -114,6 +144,15 @@ TEST_F(Images, FileLoadsFromAFolderWithANonAsciiNameAndSetsNoAlpha) {
   EXPECT_EQ(Trell_ImageGetNoAlpha(image), 0);
   EXPECT_EQ(Trell_ImageSetNoAlpha(image, 0x1FF), 1);
   EXPECT_EQ(Trell_ImageGetNoAlpha(image), 255);
+}
+
+TEST_F(Images, FileOfSixteenBitsAChannelLoads) {
+  const std::string deep = Write16BitPng(folder + "/deep.png");
+  ASSERT_EQ(Trell_ImageLoadFile(image, deep.c_str()), 1);
+  EXPECT_EQ(Trell_ImageGetWidth(image), 2.0);
+  ASSERT_EQ(Trell_ImageDraw(image, shell.get(), 0, 0, 2, 2, 0, 0), 1);
+  EXPECT_EQ(at(0, 0), (CColor{255, 0, 0, 255}));
+  EXPECT_EQ(at(1, 1), (CColor{0, 0, 255, 255}));
 }
 
 TEST_F(Images, DrawTruncatesDestinationAndOffsetToWholePixels) {
