@@ -33,8 +33,6 @@ class CDrawContext {
   const CColor& getFrameColor() const { return frameColor; }
   const CColor& getFillColor() const { return fillColor; }
   const CColor& getFontColor() const { return fontColor; }
-  void setLineWidth(double width) { lineWidth = width; }
-  double getLineWidth() const { return lineWidth; }
 
   // Lines are one line width wide between whole pixels: the start pixel is
   // drawn, the end pixel is not, and the pen keeps the end with its fractions.

@@ -29,7 +29,6 @@ class CFrame : public CViewContainer {
 
   // Paints the views into the back buffer and shows it (used on repaints).
   void paint(const CRect& area);
-  const CBitmap& getBackBuffer() const { return *backBuffer; }
   // The frame's own window id (X11: the XID), 0 without a window.
   unsigned long getWindowId() const;
   VSTGUIEditorInterface* getEditor() const { return editor; }

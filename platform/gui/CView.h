@@ -29,7 +29,6 @@ class CView : public CBaseObject {
 
   // Marks an area for the next paint of the frame (nothing while not attached).
   void invalidRect(const CRect& rect);
-  void invalid() { invalidRect(size); }
 
   const CRect& getViewSize() const { return size; }
   CFrame* getFrame() const { return frame; }
