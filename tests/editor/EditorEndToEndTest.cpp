@@ -14,6 +14,8 @@
 #include "tools/plughost/Commands.h"
 #include "tools/plughost/EditorSnapshot.h"
 #include "tools/plughost/PlugHost.h"
+// After gtest: X.h defines None, which gtest uses as a name.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -116,6 +118,19 @@ TEST(EditorCommand, SnapshotWritesTheWindowAsPng) {
   EXPECT_EQ(PixelsUnlikeTheLogo(pixels), 0);
   std::remove(png.c_str());
   rmdir(pattern);
+}
+
+TEST(EditorWindowCapture, AWindowThatIsNotViewableGivesNoPictureAndTheHostGoesOn) {
+  if (!trelltest::HaveDisplay()) GTEST_SKIP() << "no X display";
+  trelltest::XDisplayLock lock;
+  std::string error;
+  plughost::EditorWindow window(50, 40, &error);
+  ASSERT_TRUE(window.ok()) << error;
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(window.capture(&pixels));
+  EXPECT_TRUE(window.showsOnlyBackground(pixels));
+  XUnmapWindow(static_cast<Display*>(window.display()), window.windowId());
+  EXPECT_FALSE(window.capture(&pixels));
 }
 
 TEST(EditorCommand, UsageMistakesAnswerTwo) {

@@ -30,6 +30,15 @@ uint32_t Component(unsigned long pixel, const Channel& channel) {
   return static_cast<uint32_t>(value * 255ul / ((1ul << channel.bits) - 1ul));
 }
 
+// XGetImage fails with an X error when the window is not viewable or reaches
+// past the screen; Xlib's default handler would end the program. The error is
+// only noted, and the capture answers false.
+bool captureFailed = false;
+int NoteCaptureError(Display*, XErrorEvent*) {
+  captureFailed = true;
+  return 0;
+}
+
 }  // namespace
 
 EditorWindow::EditorWindow(int width, int height, std::string* error) : width_(width), height_(height) {
@@ -98,9 +107,16 @@ void EditorWindow::drainEvents() {
 bool EditorWindow::capture(std::vector<uint32_t>* pixels) const {
   if (!ok() || pixels == nullptr) return false;
   XSync(display_, False);
+  captureFailed = false;
+  const XErrorHandler previous = XSetErrorHandler(&NoteCaptureError);
   XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
                             AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
+  XSync(display_, False);
+  XSetErrorHandler(previous);
+  if (image == nullptr || captureFailed) {
+    if (image != nullptr) XDestroyImage(image);
+    return false;
+  }
   const Channel red = ChannelOf(image->red_mask), green = ChannelOf(image->green_mask),
                 blue = ChannelOf(image->blue_mask);
   pixels->assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
