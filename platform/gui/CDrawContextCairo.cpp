@@ -256,9 +256,9 @@ bool SelectFont(cairo_t* cr, const std::string& name, double size, int style, bo
 }
 
 // cairo refuses a string that is not valid UTF-8 with an error that ends all
-// drawing of the paint. Such text is drawn as the target platform's UTF-8
-// conversion does it: every byte that does not start a valid sequence becomes
-// U+FFFD. Valid text is used as it is, without a copy.
+// drawing of the paint. Such text is drawn with U+FFFD in place of every byte
+// that does not start a sequence cairo accepts. Valid text is used as it is,
+// without a copy.
 class DrawableText {
  public:
   explicit DrawableText(const char* utf8) : text(utf8) {
