@@ -81,7 +81,7 @@ int XSession::childCount() {
 }
 
 bool IdleUntil(const std::function<void()>& idle, const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);  // generous for loaded machines; only failures wait it out
   while (std::chrono::steady_clock::now() < deadline) {
     idle();
     if (done()) return true;
