@@ -27,5 +27,11 @@ function(trell_add_test name)
   endif()
   # Discovered tests take one label (a list does not survive discovery).
   list(GET T_LABELS 0 label)
-  gtest_discover_tests(${name} PROPERTIES LABELS "${label}" DISCOVERY_TIMEOUT 60)
+  if(CMAKE_CROSSCOMPILING)
+    # Cross-built programs are listed when the tests run, through the
+    # emulator, so building needs no emulator.
+    gtest_discover_tests(${name} PROPERTIES LABELS "${label}" DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST)
+  else()
+    gtest_discover_tests(${name} PROPERTIES LABELS "${label}" DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -1,22 +1,10 @@
-// The plug-in file's entry points. The module-load hook calls DllMain with the
-// library's handle for every load notification; it records the handle that
-// the module file name and the embedded resources are looked up by.
-#include <cstdint>
-
-#include "platform/os/OsServices.h"
-
-extern "C" int DllMain(os::ModuleHandle module, uint32_t /*reason*/, void* /*reserved*/) {
-  hInstance = module;
-  return 1;
-}
-
-// ---------------------------------------------------------------------------
-// The VST 2.4 entry point: one complete, independent instance per call.
-
+// The plug-in file's entry points: one complete, independent instance per
+// call. DllMain (DllMain.cpp) has recorded the module handle before any runs.
 #include "effect/TMorvaneEffect.h"
 #include "runtime/TrellHandlers.h"
 #include "shell/TrellCreate.h"
 
+// On Windows the module-definition file names the exports.
 #define TRELL_EXPORT extern "C" __attribute__((visibility("default")))
 
 TRELL_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {

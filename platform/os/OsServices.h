@@ -45,11 +45,24 @@ bool FindDataResourceByName(const char* name, const unsigned char** bytes, std::
 
 }  // namespace os
 
+#ifndef _WIN32
 // The table of embedded resources. The plug-in file links the generated table;
-// everything else sees the empty default.
+// everything else sees the empty default. (On Windows the resource script puts
+// them into the module's resource section.)
 extern "C" const os::DataResource* TrellEmbeddedResources(std::size_t* count);
+#endif
+
+// DllMain's calling convention: the Windows C runtime calls _DllMain@12, so a
+// DllMain of another convention would silently never run there.
+#ifdef _WIN32
+#define TRELL_DLLMAIN_CALL __stdcall
+#else
+#define TRELL_DLLMAIN_CALL
+#endif
 
 // The module handle of the plug-in file, stored by DllMain when the library is
-// loaded (on Linux the load hook calls DllMain with the library's handle).
+// loaded (on Linux the load hook calls DllMain with the library's handle). In
+// a Windows program without a DllMain of its own it stays null, which the
+// system reads as the program's own module.
 extern os::ModuleHandle hInstance;
-extern "C" int DllMain(os::ModuleHandle module, uint32_t reason, void* reserved);
+extern "C" int TRELL_DLLMAIN_CALL DllMain(os::ModuleHandle module, uint32_t reason, void* reserved);

@@ -2,7 +2,6 @@
 // identity, capabilities, audio in both precisions against a plain model of
 // the effect, the host's time information and the state chunk.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 
 #include <array>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "bench/plugin/NormaliserModel.h"
+#include "tools/plughost/ModuleLoader.h"
 #include "tools/plughost/PlugHost.h"
 
 #ifndef TRELL_PLUGIN_PATH
@@ -72,6 +72,8 @@ TEST(EffectEndToEndTest, OnlyTheMidiInputCapabilityIsClaimed) {
     EXPECT_EQ(plugin->canDo(other), -1) << other;
 }
 
+#ifndef _WIN32
+// (The Windows DLL's export table is checked from its file, by objdump.)
 TEST(EffectEndToEndTest, ExportsExactlyTheThreeEntryPoints) {
 #ifdef NM_PROGRAM
   const std::string command = std::string(NM_PROGRAM) + " -D --defined-only '" + kPluginPath + "'";
@@ -90,13 +92,15 @@ TEST(EffectEndToEndTest, ExportsExactlyTheThreeEntryPoints) {
   }
   EXPECT_EQ(exported, (std::set<std::string>{"MAIN", "VSTPluginMain", "main"}));
 }
+#endif
 
 TEST(EffectEndToEndTest, EveryEntryPointMakesAnEquivalentInstance) {
-  void* library = dlopen(kPluginPath, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
+  std::string error;
+  void* library = plughost::OpenModule(kPluginPath, &error);
+  ASSERT_NE(library, nullptr) << error;
   using Entry = AEffect* (*)(audioMasterCallback);
   for (const char* name : {"VSTPluginMain", "main", "MAIN"}) {
-    auto entry = reinterpret_cast<Entry>(dlsym(library, name));
+    auto entry = reinterpret_cast<Entry>(plughost::FindOwnSymbol(library, name));
     ASSERT_NE(entry, nullptr) << name;
     AEffect* effect = entry(plughost::Plugin::HostCallback);
     ASSERT_NE(effect, nullptr) << name;
@@ -105,8 +109,8 @@ TEST(EffectEndToEndTest, EveryEntryPointMakesAnEquivalentInstance) {
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
   }
   // "main" is a second name of the entry point itself, not a function of its own.
-  EXPECT_EQ(dlsym(library, "main"), dlsym(library, "VSTPluginMain"));
-  dlclose(library);
+  EXPECT_EQ(plughost::FindOwnSymbol(library, "main"), plughost::FindOwnSymbol(library, "VSTPluginMain"));
+  plughost::CloseModule(library);
 }
 
 TEST(EffectEndToEndTest, HostAnsweringVersionZeroGetsNoInstance) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-#ifdef TRELL_PLUGIN_PATH
+#if defined(TRELL_PLUGIN_PATH) && !defined(_WIN32)
 
 std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
   const std::string command = std::string(NM_PROGRAM) + " -D --defined-only '" + library + "' 2>/dev/null";

@@ -115,7 +115,7 @@ TEST_F(SampleSectionTest, OtherChannelsPassUnchanged) {
 TEST_F(SampleSectionTest, AsymmetricWaveHasBothPeaksAtHalf) {
   double maxOut = 0.0, minOut = 0.0;
   for (int j = 0; j < 200; ++j) {  // two cycles: each half-wave sets its envelope
-    const double phase = 2.0 * M_PI * j / 100.0;
+    const double phase = 2.0 * 3.141592653589793 * j / 100.0;
     const double x = std::sin(phase) > 0 ? 0.9 * std::sin(phase) : 0.2 * std::sin(phase);
     const auto out = rig.Frame(x, 0.0);
     maxOut = std::max(maxOut, out.first);

@@ -101,28 +101,12 @@ FIXTURE_EXPORT AEffect* VSTPluginMain(audioMasterCallback) {
 
 #elif defined(FIXTURE_OS_PROBE)
 
-// What the module-load hook did: DllMain as the plug-in file defines it, plus
-// probes the test reads through dlsym.
+// The plug-in file's own DllMain (linked in from the shell) and probes the
+// test reads through the file's exports.
 #include <string>
 
 #include "platform/os/OsServices.h"
 
-namespace {
-int attachCount = 0;
-void* attachedHandle = nullptr;
-}  // namespace
-
-extern "C" int DllMain(os::ModuleHandle module, uint32_t reason, void*) {
-  hInstance = module;
-  if (reason == os::kProcessAttach) {
-    ++attachCount;
-    attachedHandle = module;
-  }
-  return 1;
-}
-
-FIXTURE_EXPORT int ProbeAttachCount() { return attachCount; }
-FIXTURE_EXPORT void* ProbeAttachedHandle() { return attachedHandle; }
 FIXTURE_EXPORT void* ProbeInstance() { return hInstance; }
 FIXTURE_EXPORT const char* ProbeFileName() {
   static std::string name;

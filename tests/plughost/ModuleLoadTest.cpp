@@ -1,9 +1,6 @@
-// The module-load hook of a plug-in file: DllMain hears of the load with the
-// library's own handle, and the module's file name is its absolute path. Also
-// the millisecond clock those files use.
-#include <dlfcn.h>
-#include <stdlib.h>
-
+// The module-load notification of a plug-in file: its DllMain (the shell's
+// own) records the library's handle, and the module's file name is its
+// absolute path. Also the millisecond clock those files use.
 #include <chrono>
 #include <string>
 #include <thread>
@@ -11,36 +8,55 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/OsServices.h"
+#include "tools/plughost/ModuleLoader.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <stdlib.h>
+#endif
 
 namespace {
 
 template <typename Function>
 Function Probe(void* library, const char* name) {
-  return reinterpret_cast<Function>(dlsym(library, name));
+  return reinterpret_cast<Function>(plughost::FindOwnSymbol(library, name));
 }
 
-TEST(ModuleLoad, DllMainGetsTheLibrarysHandleAndItsFileName) {
-  void* library = dlopen(FIXTURE_OS_PROBE_PATH, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  auto attachCount = Probe<int (*)()>(library, "ProbeAttachCount");
-  auto attachedHandle = Probe<void* (*)()>(library, "ProbeAttachedHandle");
+TEST(ModuleLoad, DllMainRecordsTheLibrarysHandleThatNamesItsFile) {
+  std::string error;
+  void* library = plughost::OpenModule(FIXTURE_OS_PROBE_PATH, &error);
+  ASSERT_NE(library, nullptr) << error;
   auto instance = Probe<void* (*)()>(library, "ProbeInstance");
   auto fileName = Probe<const char* (*)()>(library, "ProbeFileName");
-  void* function = dlsym(library, "ProbeFunction");
-  ASSERT_TRUE(attachCount && attachedHandle && instance && fileName && function);
+  void* function = plughost::FindOwnSymbol(library, "ProbeFunction");
+  ASSERT_TRUE(instance && fileName && function);
 
-  EXPECT_EQ(attachCount(), 1);
+#ifdef _WIN32
+  // The module handle is the library's own, and the loader names its file
+  // in full, under Wine as the Unix path seen through drive Z:.
+  EXPECT_EQ(instance(), library);
+  std::string expected = FIXTURE_OS_PROBE_PATH;
+  for (char& c : expected) {
+    if (c == '/') c = '\\';
+  }
+  const std::string name = fileName();
+  ASSERT_GE(name.size(), expected.size());
+  EXPECT_EQ(lstrcmpiA(name.substr(name.size() - expected.size()).c_str(), expected.c_str()), 0) << name;
+  EXPECT_EQ(name[1], ':') << name;
+#else
   Dl_info info{};
   ASSERT_NE(dladdr(function, &info), 0);
-  EXPECT_EQ(attachedHandle(), info.dli_fbase);  // the base this library was mapped at
-  EXPECT_EQ(instance(), info.dli_fbase);
+  EXPECT_EQ(instance(), info.dli_fbase);  // the base this library was mapped at
 
   char* resolved = realpath(FIXTURE_OS_PROBE_PATH, nullptr);
   ASSERT_NE(resolved, nullptr);
   EXPECT_EQ(std::string(fileName()), std::string(resolved));
   EXPECT_EQ(fileName()[0], '/');
   free(resolved);
-  dlclose(library);
+#endif
+  plughost::CloseModule(library);
 }
 
 // Wall time, not processor time: a sleeping process still sees it advance.

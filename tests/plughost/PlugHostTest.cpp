@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
+#ifndef _WIN32
 #include "tools/plughost/AudioFiles.h"
+#endif
 #include "tools/plughost/PlugHost.h"
 
 namespace plughost {
@@ -139,6 +141,8 @@ TEST(PlugHost, CallbackLogCanBeTurnedOff) {
   EXPECT_EQ(plugin->countCallbacks(audioMasterGetTime), 0u);
 }
 
+#ifndef _WIN32
+// The processing engine of the command-line host (Linux only).
 TEST(PlugHost, ProcessingRefusesARecordWithImpossibleChannelCounts) {
   auto plugin = LoadGain();
   ASSERT_TRUE(plugin);
@@ -155,6 +159,7 @@ TEST(PlugHost, ProcessingRefusesARecordWithImpossibleChannelCounts) {
   EXPECT_NE(error.find("at most 1024"), std::string::npos) << error;
   plugin->effect()->numOutputs = 2;
 }
+#endif
 
 TEST(PlugHost, TwoInstancesOfOneFileAreIndependent) {
   auto first = LoadGain();

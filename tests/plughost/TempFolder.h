@@ -1,13 +1,13 @@
 // A fresh folder per test, removed with everything in it afterwards.
 #pragma once
 
-#include <dirent.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,14 +15,19 @@
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = ::testing::TempDir() + "plughost-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) != nullptr) path_ = name.data();
+    // Unique across processes (the clock) and within one (the counter).
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::string name = "plughost-" + std::to_string(stamp) + "-" + std::to_string(counter++);
+      std::error_code error;
+      const std::filesystem::path candidate = std::filesystem::path(::testing::TempDir()) / name;
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+    }
   }
   ~TempFolder() {
-    for (const std::string& entry : entries()) unlink((path_ + "/" + entry).c_str());
-    rmdir(path_.c_str());
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
   }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
   const std::string& path() const { return path_; }
@@ -30,12 +35,9 @@ class TempFolder {
   // Every name in the folder, hidden ones included.
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    if (DIR* dir = opendir(path_.c_str())) {
-      while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-      }
-      closedir(dir);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path_, error)) {
+      names.push_back(entry.path().filename().string());
     }
     return names;
   }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "platform/gui/GuiEnums.h"
 #include "platform/os/OsServices.h"
@@ -141,9 +144,11 @@ int beeps = 0;
 void CountBeep(unsigned, unsigned) { ++beeps; }
 
 TEST_F(EditorTest, FailedImageIsLoggedOnceAndDrawsTheErrorMarker) {
-  char folder[] = "/tmp/trell_editor_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string log = std::string(folder) + "/fenk.log.txt";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("trell_editor_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string log = (folder / "fenk.log.txt").string();
   SetDebugLogPathForTesting(log.c_str());
   os::SetBeepObserver(CountBeep);
   beeps = 0;
@@ -153,7 +158,7 @@ TEST_F(EditorTest, FailedImageIsLoggedOnceAndDrawsTheErrorMarker) {
   e.PenX = 10.0;
   e.PenY = 20.0;
   for (int paint = 0; paint < 3; ++paint) e.DrawImage(0);
-  std::ifstream in(log);
+  std::ifstream in(log);  // text mode: one line, whatever the platform's line end
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "Unable to load: " + ModulePath("KESTRAVON-triangle_logo_2012.PNG") + "\n");
   EXPECT_EQ(beeps, 1);
@@ -163,8 +168,8 @@ TEST_F(EditorTest, FailedImageIsLoggedOnceAndDrawsTheErrorMarker) {
   EXPECT_TRUE(rig.shell.Called("SetFontColor 255 255 0 255"));
   SetDebugLogPathForTesting(nullptr);
   os::SetBeepObserver(nullptr);
-  std::remove(log.c_str());
-  std::remove(folder);
+  in.close();
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(EditorTest, ImageWithoutFileNameIsNeverLoaded) {

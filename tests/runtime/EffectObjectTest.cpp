@@ -185,7 +185,7 @@ TEST(EffectObjectTest, EffectObjectsBuiltAtOnceOnThreadsShareOneTableBuild) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(FFTTablesBuilt, 1);
-  for (const double re : firstTwiddle) EXPECT_DOUBLE_EQ(re, std::cos(2.0 * M_PI / 16.0));
+  for (const double re : firstTwiddle) EXPECT_DOUBLE_EQ(re, std::cos(2.0 * 3.141592653589793 / 16.0));
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <iterator>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 
 #include "runtime/DebugLog.h"
 #include "runtime/Paths.h"
@@ -83,17 +82,27 @@ TEST(PathsTest, ModulePathIsRelativeToTheModuleFolder) {
   EXPECT_EQ(ModulePath("/logo.png"), directory + "logo.png");
   EXPECT_EQ(ModulePath("\\\\logo.png"), directory + "\\logo.png");
   EXPECT_EQ(ModulePath("/abs/path"), directory + "abs/path");
+#ifdef _WIN32
+  // GetModuleFileNameA reads a null handle as the program's own module.
+  EXPECT_TRUE(EndsWith("runtime_tests.exe", ModuleFileName(nullptr))) << ModuleFileName(nullptr);
+#else
   EXPECT_EQ(ModuleFileName(nullptr), "");
+#endif
 }
 
 class PathsFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/trell_paths_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = std::string(pattern) + "/";
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("trell_paths_" + std::to_string(stamp));
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    folder = path.string() + "/";
   }
-  void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+  void TearDown() override {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
   void Touch(const std::string& name) { std::ofstream(folder + name) << "x"; }
   std::string folder;
 };
@@ -102,7 +111,7 @@ TEST_F(PathsFolderTest, ListFilesAppendsPlainFilesOnly) {
   Touch("a.txt");
   Touch("b.png");
   Touch(".hidden");
-  ASSERT_EQ(mkdir((folder + "sub").c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder + "sub"));
   std::vector<std::string> names{"kept"};
   EXPECT_EQ(ListFiles(folder, names), 0);
   std::sort(names.begin() + 1, names.end());
@@ -129,9 +138,13 @@ TEST_F(PathsFolderTest, DebugLogAppendsLinesAndBeepsOnlyWhenWritten) {
   SetDebugLogPathForTesting(log.c_str());
   DebugLog("Unable to load: /x/logo.png");
   DebugLog("second");
-  std::ifstream in(log);
+  std::ifstream in(log, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+#ifdef _WIN32
+  EXPECT_EQ(text, "Unable to load: /x/logo.png\r\nsecond\r\n");  // text mode
+#else
   EXPECT_EQ(text, "Unable to load: /x/logo.png\nsecond\n");
+#endif
   EXPECT_EQ(beeps, 2);
   EXPECT_EQ(lastFrequency, 2000u);
   EXPECT_EQ(lastDuration, 200u);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -189,8 +189,9 @@ TEST(FileRecordTest, TransferInEachMode) {
 TEST(FileRecordTest, ClosingANamedWriteRecordWritesOneByteEachBesideTheModule) {
   // In a folder of its own: another test, maybe running at the same time,
   // lists the plain files beside the module and must not see this one.
-  const std::string folder = "file_record_test_" + std::to_string(getpid());
-  ASSERT_EQ(mkdir(ModulePath(folder).c_str(), 0700), 0);
+  const std::string folder =
+      "file_record_test_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  ASSERT_TRUE(std::filesystem::create_directory(ModulePath(folder)));
   const std::string name = folder + "/output.bin";
   const std::string path = ModulePath(name);
   TestEffect effect;
@@ -208,8 +209,9 @@ TEST(FileRecordTest, ClosingANamedWriteRecordWritesOneByteEachBesideTheModule) {
   EXPECT_TRUE(record.Data.empty());
   EXPECT_EQ(record.Position, 0);
   EXPECT_EQ(record.Mode, FileModeClosed);
-  std::remove(path.c_str());
-  rmdir(ModulePath(folder).c_str());
+  file.close();  // Windows removes no open file
+  std::error_code error;
+  std::filesystem::remove_all(ModulePath(folder), error);
 }
 
 TEST(FileRecordTest, UnwritableDataFileStillResetsTheRecord) {

@@ -1,11 +1,11 @@
 #include "tools/plughost/PlugHost.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "tools/plughost/ModuleLoader.h"
 
 namespace plughost {
 
@@ -27,20 +27,6 @@ void CopyText(void* ptr, const char* text, std::size_t limit) {
   out[limit] = '\0';
 }
 
-// The entry point of the file itself: dlsym also searches the libraries the
-// file depends on, so a symbol found elsewhere does not count.
-void* OwnSymbol(void* library, const char* name) {
-  void* symbol = dlsym(library, name);
-  if (symbol == nullptr) return nullptr;
-  link_map* map = nullptr;
-  Dl_info info{};
-  if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || dladdr(symbol, &info) == 0 ||
-      info.dli_fname == nullptr || map->l_name == nullptr || std::strcmp(info.dli_fname, map->l_name) != 0) {
-    return nullptr;
-  }
-  return symbol;
-}
-
 }  // namespace
 
 std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string* error, HostSettings settings) {
@@ -55,12 +41,10 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string* error
     reason = "cannot open " + path + ": not a regular file";
     return nullptr;
   }
-  // A path without a slash would make dlopen search the library path instead.
-  const std::string loadPath = path.find('/') == std::string::npos ? "./" + path : path;
-  void* library = dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string detail;
+  void* library = OpenModule(path, &detail);
   if (library == nullptr) {
-    const char* detail = dlerror();
-    reason = "cannot load " + path + ": " + (detail != nullptr ? detail : "unknown error");
+    reason = "cannot load " + path + ": " + detail;
     return nullptr;
   }
   std::unique_ptr<Plugin> plugin(new Plugin());
@@ -70,7 +54,7 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string* error
 
   EntryPoint entry = nullptr;
   for (const char* name : {"VSTPluginMain", "main", "MAIN"}) {
-    if (void* symbol = OwnSymbol(library, name)) {
+    if (void* symbol = FindOwnSymbol(library, name)) {
       entry = reinterpret_cast<EntryPoint>(symbol);
       plugin->entryName_ = name;
       break;
@@ -104,7 +88,7 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& path, std::string* error
 
 Plugin::~Plugin() {
   close();
-  if (library_ != nullptr) dlclose(library_);
+  CloseModule(library_);
 }
 
 VstIntPtr VSTCALLBACK Plugin::HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
