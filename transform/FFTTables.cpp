@@ -1,6 +1,6 @@
 #include "transform/FFTTables.h"
 
-#include <cmath>
+#include "transform/Trigonometry.h"
 
 int FFTTablesBuilt = 0;
 alignas(64) Complex FFTTwiddleStorage[FFTTwiddleTotal];
@@ -33,8 +33,8 @@ void BuildTwiddles() {
     const double step = Pi / static_cast<double>(n / 2);
     table[0] = FirstTwiddles[first];
     for (int k = 1; k < FFTTwiddleCount(n); ++k) {
-      const double angle = static_cast<double>(k + 1) * step;
-      table[k] = {std::cos(angle), std::sin(angle)};
+      const SinCos v = TrigSinCos(static_cast<double>(k + 1) * step);
+      table[k] = {v.cos, v.sin};
     }
   }
 }

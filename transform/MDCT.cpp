@@ -1,7 +1,8 @@
 #include "transform/MDCT.h"
 
-#include <cmath>
 #include <cstdlib>
+
+#include "transform/Trigonometry.h"
 
 namespace {
 
@@ -34,15 +35,18 @@ void FillTrig(MDCTLookup* l) {
   for (int k = 0; k < n / 4; ++k) {
     const double a1 = static_cast<double>(4 * k) * step;
     const double a2 = static_cast<double>(2 * k + 1) * halfStep;
-    t[2 * k] = std::cos(a1);
-    t[2 * k + 1] = -std::sin(a1);
-    t[h + 2 * k] = std::cos(a2);
-    t[h + 2 * k + 1] = std::sin(a2);
+    const SinCos v1 = TrigSinCos(a1);
+    const SinCos v2 = TrigSinCos(a2);
+    t[2 * k] = v1.cos;
+    t[2 * k + 1] = -v1.sin;
+    t[h + 2 * k] = v2.cos;
+    t[h + 2 * k + 1] = v2.sin;
   }
   for (int k = 0; k < n / 8; ++k) {
     const double a3 = static_cast<double>(4 * k + 2) * step;
-    t[n + 2 * k] = 0.5 * std::cos(a3);
-    t[n + 2 * k + 1] = -0.5 * std::sin(a3);
+    const SinCos v3 = TrigSinCos(a3);
+    t[n + 2 * k] = 0.5 * v3.cos;
+    t[n + 2 * k + 1] = -0.5 * v3.sin;
   }
 }
 
@@ -137,7 +141,7 @@ void ForwardDirect(const MDCTLookup* l, const double* in, double* out) {
     double sum = 0.0;
     const double odd = static_cast<double>(2 * k + 1);
     for (int j = 0; j < n; ++j) {
-      sum += in[j] * std::cos(static_cast<double>((2 * j + 1) + n / 2) * step * odd);
+      sum += in[j] * TrigCos(static_cast<double>((2 * j + 1) + n / 2) * step * odd);
     }
     out[k] = sum;
   }
@@ -150,7 +154,7 @@ void InverseDirect(const MDCTLookup* l, const double* in, double* out) {
   for (int i = 0; i < n; ++i) {
     const double inner = static_cast<double>((2 * i + 1) + n / 2) * step;
     double sum = 0.0;
-    for (int k = 0; k < n / 2; ++k) sum += in[k] * std::cos(inner * static_cast<double>(2 * k + 1));
+    for (int k = 0; k < n / 2; ++k) sum += in[k] * TrigCos(inner * static_cast<double>(2 * k + 1));
     out[i] = factor * sum;
   }
 }
@@ -243,7 +247,7 @@ MDCTLookup* MDCTInit(int n) {
   l->N = n;
   l->Window = AllocateZeroed<double>(n / 2);
   if (l->Window == nullptr) return l;
-  for (int i = 0; i < n / 2; ++i) l->Window[i] = std::sin((i + 0.5) * (Pi / n));
+  for (int i = 0; i < n / 2; ++i) l->Window[i] = TrigSin((i + 0.5) * (Pi / n));
   if (n <= 32) return l;
   l->BitReverse = AllocateZeroed<int32_t>(n / 4);
   if (l->BitReverse == nullptr) return l;
@@ -251,7 +255,10 @@ MDCTLookup* MDCTInit(int n) {
   if (l->Trig == nullptr) return l;
   l->Work = AllocateZeroed<double>(n);
   if (l->Work == nullptr) return l;
-  l->Log2N = static_cast<int32_t>(std::log(static_cast<double>(n)) / 0.6931471805599453 + 0.5);
+  // Counted exactly: a logarithm would come from each target's maths library.
+  int32_t log2n = 0;
+  for (int v = n; v > 1; v >>= 1) ++log2n;
+  l->Log2N = log2n;
   FillTrig(l);
   FillBitReverse(l);
   l->Scale = 4.0 / n;

@@ -30,4 +30,7 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
  private:
   bool inIdle = false;
   int32_t ticksAtCreation;
+#ifdef _WIN32
+  bool oleInitialized = false;  // whether the destructor owes OleUninitialize
+#endif
 };

@@ -1,6 +1,8 @@
 #include "platform/gui/CBitmap.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "platform/os/OsServices.h"
@@ -8,13 +10,15 @@
 namespace VSTGUI {
 
 namespace {
-constexpr int kMaxSide = 1 << 15;  // keeps width * height * 4 far inside size_t and int
+constexpr int kMaxSide = 1 << 15;  // keeps width * height inside int
 int ClampSide(int side) { return std::clamp(side, 0, kMaxSide); }
 }  // namespace
 
 CBitmap::CBitmap(int widthIn, int heightIn) : width(ClampSide(widthIn)), height(ClampSide(heightIn)) {
   // The kit throws nothing: running out of memory leaves an empty bitmap,
-  // which every user already treats as a failed load.
+  // which every user already treats as a failed load. In a 32-bit process
+  // more pixels than one allocation can hold would throw instead.
+  if (pixelCount() > static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(uint32_t)) width = height = 0;
   data.reset(new (std::nothrow) uint32_t[pixelCount()]());
   if (data == nullptr) width = height = 0;
 }
@@ -26,14 +30,27 @@ std::size_t CBitmap::pixelCount() const {
 CBitmap* CBitmap::fromResource(int id) {
   const unsigned char* bytes = nullptr;
   std::size_t size = 0;
-  if (!os::FindDataResource(id, &bytes, &size)) return new CBitmap(0, 0);
+  if (!os::FindDataResource(id, &bytes, &size)) {
+#ifdef _WIN32
+    return fromBitmapResource(id);  // a standard bitmap resource of that number
+#else
+    return new CBitmap(0, 0);
+#endif
+  }
   return fromEncoded(bytes, size);
 }
 
 CBitmap* CBitmap::fromResourceName(const char* name) {
   const unsigned char* bytes = nullptr;
   std::size_t size = 0;
-  if (name == nullptr || !os::FindDataResourceByName(name, &bytes, &size)) return new CBitmap(0, 0);
+  if (name == nullptr) return new CBitmap(0, 0);
+  if (!os::FindDataResourceByName(name, &bytes, &size)) {
+#ifdef _WIN32
+    return fromBitmapResourceName(name);  // a standard bitmap resource of that name
+#else
+    return new CBitmap(0, 0);
+#endif
+  }
   return fromEncoded(bytes, size);
 }
 

@@ -26,6 +26,14 @@ class CBitmap : public CBaseObject {
   static CBitmap* fromEncoded(const unsigned char* bytes, std::size_t size);
   // Decodes an image file; null when it cannot be opened or decoded.
   static CBitmap* fromFile(const char* path);
+#ifdef _WIN32
+  // Decodes a standard bitmap resource (RT_BITMAP) of that number (lowest 16
+  // bits) or name from the plug-in file: what a resource load falls back on
+  // where no "DATA" resource exists. Always gives a bitmap: 0 x 0 when there
+  // is none.
+  static CBitmap* fromBitmapResource(int id);
+  static CBitmap* fromBitmapResourceName(const char* name);
+#endif
 
   double getWidth() const { return static_cast<double>(width); }
   double getHeight() const { return static_cast<double>(height); }

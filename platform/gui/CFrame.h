@@ -1,7 +1,9 @@
 // The editor's window inside the host's window, holding the editor's views.
-// The frame has its own connection to the window system; its idle work
-// (AEffGUIEditor::idle) handles the window's events there: repaints (double
-// buffered, through a CDrawContext over a back buffer), mouse and keys.
+// On X11 the frame has its own connection to the window system; its idle work
+// (AEffGUIEditor::idle) handles the window's events there. On Windows the
+// host's message loop hands them to the frame's window procedure. Events are
+// repaints (double buffered, through a CDrawContext over a back buffer),
+// mouse and keys.
 #pragma once
 
 #include <memory>
@@ -16,8 +18,8 @@ class VSTGUIEditorInterface;
 class CFrame : public CViewContainer {
  public:
   // Creates a child window of that size in systemWindow (on X11 the window id
-  // cast to a pointer). Without a window system, or with a parent that does
-  // not exist, no window is made: isOpen() answers false.
+  // cast to a pointer, on Windows the HWND). Without a window system, or with
+  // a parent that does not exist, no window is made: isOpen() answers false.
   CFrame(const CRect& size, void* systemWindow, VSTGUIEditorInterface* editor);
   ~CFrame() override;
 
@@ -29,12 +31,16 @@ class CFrame : public CViewContainer {
 
   // Paints the views into the back buffer and shows it (used on repaints).
   void paint(const CRect& area);
-  // The frame's own window id (X11: the XID), 0 without a window.
+  // The frame's own window id (X11: the XID; Windows: the HWND), 0 without a
+  // window.
   unsigned long getWindowId() const;
   VSTGUIEditorInterface* getEditor() const { return editor; }
 
  private:
   void handleEvents();
+#ifdef _WIN32
+  friend class FrameWindow;  // the window procedure of the frame's window
+#endif
 
   struct Native;
   std::unique_ptr<Native> native;

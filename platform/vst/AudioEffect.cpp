@@ -134,12 +134,15 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effEditIdle:
       if (editor != nullptr) editor->idle();
       return 0;
+    case effIdentify:
+      // Deprecated, but some hosts still ask before anything else.
+      return VstFourCharCode('N', 'v', 'E', 'f');
     case effGetChunk:
       if (ptr == nullptr) return 0;
       return getChunk(static_cast<void**>(ptr), index != 0);
     case effSetChunk:
       // A size the record cannot carry, or no data, is not handed on.
-      if (ptr == nullptr || value < 0 || static_cast<int64_t>(value) > INT32_MAX) return 0;
+      if (ptr == nullptr || value < 0 || static_cast<VstIntPtr>(ToInt32(value)) != value) return 0;
       return setChunk(ptr, static_cast<VstInt32>(value), index != 0);
     default:
       return 0;

@@ -2,6 +2,7 @@
 # i386 that exports exactly VSTPluginMain, main and MAIN, and needs no DLL but
 # the system's own.
 # Run as: cmake -DDLL=... -DOBJDUMP=... -P CheckWindowsDll.cmake
+cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "objdump could not read ${DLL}")
@@ -18,11 +19,15 @@ if(NOT headers MATCHES "Characteristics[^\n]*\n([^\n]*\n)*[ \t]+DLL\n")
 endif()
 
 # The export name table: "[Ordinal/Name Pointer] Table" lines "[   n] name".
+# Square brackets would bend CMake's list splitting, so they become angles.
 string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]*\\[[ 0-9]+\\][^\n]*\n)*)" table "${headers}")
-string(REGEX MATCHALL "\\][ \t]+[^ \t\n]+" entries "${CMAKE_MATCH_1}")
+set(table "${CMAKE_MATCH_1}")
+string(REPLACE "[" "<" table "${table}")
+string(REPLACE "]" ">" table "${table}")
+string(REGEX MATCHALL ">[ \t]+[^ \t\n]+" entries "${table}")
 set(exports)
 foreach(entry IN LISTS entries)
-  string(REGEX REPLACE "^\\][ \t]+" "" name "${entry}")
+  string(REGEX REPLACE "^>[ \t]+" "" name "${entry}")
   list(APPEND exports ${name})
 endforeach()
 list(SORT exports)

@@ -1,21 +1,28 @@
 // The built plug-in file's editor through the test host, as a DAW shows it:
-// a real window on the X server whose pixels must be the logo.
+// a real window (on the X server, or a Windows host window of the test's
+// own) whose pixels must be the logo.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/gui/CBitmap.h"
+#include "tools/plughost/PlugHost.h"
+#ifdef _WIN32
+#include "tests/editor/Win32Session.h"
+#else
+#include <unistd.h>
+
 #include "tests/editor/XSession.h"
 #include "tools/plughost/Commands.h"
 #include "tools/plughost/EditorSnapshot.h"
-#include "tools/plughost/PlugHost.h"
 // After gtest: X.h defines None, which gtest uses as a name.
 #include <X11/Xlib.h>
+#endif
 
 namespace {
 
@@ -68,6 +75,30 @@ TEST_F(EditorEndToEnd, TheHostSeesA200By200Editor) {
   EXPECT_EQ(rect.right, 200);
 }
 
+#ifdef _WIN32
+TEST_F(EditorEndToEnd, TheWindowShowsTheLogoEveryTimeItIsOpened) {
+  trelltest::DisplayLock lock;
+  trelltest::HostWindow host(200, 200);
+  ASSERT_TRUE(host.ok());
+  for (int opening = 0; opening < 2; ++opening) {
+    ASSERT_TRUE(plugin->editorOpen(host.parent()));
+    ASSERT_EQ(host.childCount(), 1);
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(trelltest::IdleUntil([this] { plugin->editorIdle(); },
+                                     [&] { return host.capture(&pixels) && PixelsUnlikeTheLogo(pixels) == 0; }))
+        << "opening " << opening << ": " << PixelsUnlikeTheLogo(pixels) << " pixels differ";
+    plugin->editorClose();
+    EXPECT_EQ(host.childCount(), 0);
+  }
+}
+
+TEST_F(EditorEndToEnd, ParentsThatAreNoWindowsAreRefused) {
+  EXPECT_FALSE(plugin->editorOpen(nullptr));
+  EXPECT_FALSE(plugin->editorOpen(reinterpret_cast<void*>(0x400001)));
+  plugin->editorIdle();
+  plugin->editorClose();
+}
+#else
 TEST_F(EditorEndToEnd, TheWindowShowsTheLogoEveryTimeItIsOpened) {
   if (!trelltest::HaveDisplay()) GTEST_SKIP() << "no X display";
   trelltest::XDisplayLock lock;
@@ -141,5 +172,7 @@ TEST(EditorCommand, UsageMistakesAnswerTwo) {
   EXPECT_EQ(plughost::RunEditorCommand({"editor", "a.so", "b.so", "--snapshot", "x.png"}, out, err), 2);
   EXPECT_EQ(plughost::RunEditorCommand({"editor", "/no/such/plugin.so", "--snapshot", "x.png"}, out, err), 1);
 }
+
+#endif
 
 }  // namespace

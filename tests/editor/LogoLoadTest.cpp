@@ -3,9 +3,11 @@
 // debug-log line). The program is built once per source, each copy in a
 // folder of its own, since the plug-in file here is the test program.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,11 +43,12 @@ std::string ReadAll(const std::string& path) {
 class Logo : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/trell-log-XXXXXX";
-    const int fd = mkstemp(pattern);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    logPath = pattern;
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    logPath = (std::filesystem::temp_directory_path() /
+               ("trell-log-" + std::to_string(stamp) + "-" + std::to_string(counter++)))
+                  .string();
+    ASSERT_TRUE(std::ofstream(logPath).good());
     SetDebugLogPathForTesting(logPath.c_str());
     beeps = 0;
     os::SetBeepObserver(&CountBeep);
@@ -77,7 +80,12 @@ class Logo : public ::testing::Test {
   }
   std::string logoBesideThePlugin() {
     const std::string self = os::ModuleFileNameOf(hInstance);
-    return self.substr(0, self.rfind('/') + 1) + "KESTRAVON-triangle_logo_2012.PNG";
+#ifdef _WIN32
+    const char* const delimiters = "/\\";
+#else
+    const char* const delimiters = "/";  // a backslash is a file-name character there
+#endif
+    return self.substr(0, self.find_last_of(delimiters) + 1) + "KESTRAVON-triangle_logo_2012.PNG";
   }
 
   trelltest::InProcessPlugin plugin;

@@ -131,6 +131,31 @@ TEST_F(Drawing, StartAboveEndWrapsOnceRoundTheCircle) {
   EXPECT_FALSE(anyDrawn(0, 0, 40, 25));
 }
 
+TEST_F(Drawing, ShapesAreSmoothedOnlyInAntialiasMode) {
+  auto drawShapes = [this] {
+    Trell_SetFillColor(shell.get(), 255, 0, 0, 255);
+    Trell_DrawEllipse(shell.get(), 1, 1, 25, 17, VSTGUI::kDrawFilledAndStroked);
+    Trell_DrawArc(shell.get(), 5, 20, 38, 39, 10, 250, VSTGUI::kDrawFilledAndStroked);
+    Trell_MoveTo(shell.get(), 0, 39);
+    Trell_LineTo(shell.get(), 39, 3);
+  };
+  auto partlyCovered = [this] {
+    int count = 0;
+    for (const CColor& c : snapshot()) count += c.alpha != 0 && c.alpha != 255;
+    return count;
+  };
+  drawShapes();
+  EXPECT_TRUE(anyDrawn());
+  EXPECT_EQ(partlyCovered(), 0);
+#ifndef _WIN32
+  // (GDI+ under Wine, where the Windows tests run, draws shapes unsmoothed.)
+  clearCanvas();
+  Trell_SetDrawMode(shell.get(), VSTGUI::kAntialias);
+  drawShapes();
+  EXPECT_GT(partlyCovered(), 0);
+#endif
+}
+
 TEST_F(Drawing, PointUsesItsColourAndLeavesThePenOnePixelRight) {
   Trell_SetFrameColor(shell.get(), 0, 255, 0, 255);
   ASSERT_EQ(Trell_DrawPoint(shell.get(), 5, 5, 255, 0, 0, 255), 1);
@@ -190,20 +215,20 @@ TEST_F(Drawing, FontCacheHasOneEntryPerNameIgnoringAsciiCase) {
 }
 
 TEST_F(Drawing, FontOfSizeZeroDrawsAndMeasuresNothing) {
-  Trell_SetFont(shell.get(), "Courier New", 0, 0);
+  Trell_SetFont(shell.get(), trelltest::kTextFace, 0, 0);
   EXPECT_EQ(Trell_GetFontSize(shell.get()), 0);
   EXPECT_EQ(Trell_GetStringWidth(shell.get(), "Hello"), 0.0);
   EXPECT_EQ(Trell_DrawString(shell.get(), "Hello", 0, 0, 40, 40, false, VSTGUI::kLeftText), 1);
   EXPECT_EQ(Trell_DrawStringAt(shell.get(), "Hello", 0, 20, true), 1);
   EXPECT_FALSE(anyDrawn());
-  Trell_SetFont(shell.get(), "Courier New", -5, 0);
+  Trell_SetFont(shell.get(), trelltest::kTextFace, -5, 0);
   EXPECT_EQ(Trell_GetFontSize(shell.get()), 0);
 }
 
 // The font engine refuses such sizes; whatever the text calls make of it,
 // the rest of the paint still draws.
 TEST_F(Drawing, TextInAFontTooBigToBeMadeLeavesThePaintDrawing) {
-  Trell_SetFont(shell.get(), "Courier New", 1000000, 0);
+  Trell_SetFont(shell.get(), trelltest::kTextFace, 1000000, 0);
   EXPECT_EQ(Trell_GetFontSize(shell.get()), 1000000);
   const double width = Trell_GetStringWidth(shell.get(), "Hi");
   EXPECT_TRUE(std::isfinite(width) && width >= 0.0) << width;
@@ -212,14 +237,14 @@ TEST_F(Drawing, TextInAFontTooBigToBeMadeLeavesThePaintDrawing) {
   Trell_SetFillColor(shell.get(), 255, 0, 0, 255);
   Trell_DrawRect(shell.get(), 0, 0, 10, 10, VSTGUI::kDrawFilled);
   EXPECT_EQ(at(5, 5), kRed);
-  Trell_SetFont(shell.get(), "Courier New", 12, 0);
+  Trell_SetFont(shell.get(), trelltest::kTextFace, 12, 0);
   EXPECT_GT(Trell_GetStringWidth(shell.get(), "Hi"), 0.0);
 }
 
 // Bytes that are no UTF-8 (a Latin-1 letter, a cut sequence, an overlong
 // form, a surrogate, a noncharacter) show as U+FFFD each, and the paint draws on.
 TEST_F(Drawing, TextThatIsNotUtf8ShowsReplacementCharacters) {
-  Trell_SetFont(shell.get(), "Courier New", 12, 0);
+  Trell_SetFont(shell.get(), trelltest::kTextFace, 12, 0);
   const char* const oneReplaced = "caf\xEF\xBF\xBD";
   const char* const twoReplaced = "caf\xEF\xBF\xBD\xEF\xBF\xBD";
   ASSERT_GT(Trell_GetStringWidth(shell.get(), oneReplaced), Trell_GetStringWidth(shell.get(), "caf"));
@@ -245,6 +270,19 @@ TEST_F(Drawing, TextThatIsNotUtf8ShowsReplacementCharacters) {
   EXPECT_EQ(at(5, 5), kRed);
 }
 
+#ifdef _WIN32
+// GDI+ takes no stand-in for a family it does not know.
+TEST_F(Drawing, AFamilyTheSystemLacksDrawsNoTextAndMeasuresNothing) {
+  Trell_SetFont(shell.get(), "No Such Face 7f3a", 12, 0);
+  EXPECT_EQ(Trell_GetStringWidth(shell.get(), "Hello"), 0.0);
+  EXPECT_EQ(Trell_DrawStringAt(shell.get(), "Hello", 0, 20, true), 1);
+  EXPECT_EQ(Trell_DrawString(shell.get(), "Hello", 0, 0, 40, 40, false, VSTGUI::kLeftText), 1);
+  EXPECT_FALSE(anyDrawn());
+  Trell_SetFont(shell.get(), trelltest::kTextFace, 12, 0);
+  EXPECT_GT(Trell_GetStringWidth(shell.get(), "Hello"), 0.0);
+}
+#endif
+
 TEST_F(Drawing, StyleMinusOneMeansNormal) {
   Trell_SetFont(shell.get(), "Courier New", 11, -1);
   EXPECT_EQ(Trell_GetFontSize(shell.get()), 11);
@@ -260,7 +298,7 @@ TEST_F(Drawing, NullTextDrawsNothingAndMeasuresMinusOne) {
 }
 
 TEST_F(Drawing, UnknownAlignmentCentresLikeCentre) {
-  Trell_SetFont(shell.get(), "Courier New", 12, 0);
+  Trell_SetFont(shell.get(), trelltest::kTextFace, 12, 0);
   ASSERT_GT(Trell_GetStringWidth(shell.get(), "Hi"), 0.0);
   Trell_DrawString(shell.get(), "Hi", 0, 0, 40, 40, false, VSTGUI::kCenterText);
   const std::vector<CColor> centred = snapshot();
@@ -276,7 +314,7 @@ TEST_F(Drawing, UnknownAlignmentCentresLikeCentre) {
 }
 
 TEST_F(Drawing, AlignedTextIsClippedToItsRectangleAndTheClipComesBack) {
-  Trell_SetFont(shell.get(), "Courier New", 30, 0);
+  Trell_SetFont(shell.get(), trelltest::kTextFace, 30, 0);
   Trell_DrawStringAligned(shell.get(), "WWWW", 10, 10, 20, 30, VSTGUI::kLeftText, true);
   EXPECT_TRUE(anyDrawn(10, 10, 20, 30));
   EXPECT_FALSE(anyDrawn(20, 0, kSide, kSide));
@@ -287,7 +325,7 @@ TEST_F(Drawing, AlignedTextIsClippedToItsRectangleAndTheClipComesBack) {
 }
 
 TEST_F(Drawing, TextAtAPointSitsOnTheLineAboveIt) {
-  Trell_SetFont(shell.get(), "Courier New", 12, 0);
+  Trell_SetFont(shell.get(), trelltest::kTextFace, 12, 0);
   Trell_DrawStringAt(shell.get(), "Hg", 2, 20, true);
   EXPECT_TRUE(anyDrawn(0, 5, kSide, 21));
   // The line box ends at y + 1; hinting may round a descender one row on.

@@ -1,19 +1,27 @@
 // Image handles: loads from the embedded logo and from files, what failures
 // leave behind, and what drawing puts on the canvas.
-#include <cairo.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "tests/gui/PaintFixture.h"
 
 using VSTGUI::CColor;
 using trelltest::kClear;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,27 +29,11 @@ namespace {
 // green = 8 x row, blue 200, opaque.
 CColor PatternAt(int x, int y) { return CColor{uint8_t(8 * x), uint8_t(8 * y), 200, 255}; }
 
-// Writes a 30 x 24 PNG of the pattern, with one half-transparent pixel at
-// (1, 1), and answers its path.
-std::string WritePatternPng(const std::string& path) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 30, 24);
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < 24; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < 30; ++x) row[x] = VSTGUI::CBitmap::Premultiply(PatternAt(x, y));
-  }
-  reinterpret_cast<uint32_t*>(data + stride)[1] = VSTGUI::CBitmap::Premultiply(CColor{255, 255, 255, 128});
-  cairo_surface_mark_dirty(surface);
-  EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
-  cairo_surface_destroy(surface);
-  return path;
-}
-
-// Writes a 2 x 2 PNG of 16 bits a channel (RGBA), opaque red at the top left,
-// opaque blue elsewhere; the image data is one stored (uncompressed) block.
-std::string Write16BitPng(const std::string& path) {
+// A PNG file of RGBA rows (each row its filter byte 0, then the samples) at 8
+// or 16 bits a sample, the image data one stored (uncompressed) deflate
+// block: enough for small test images, with no encoder needed.
+void WritePng(const fs::path& path, int width, int height, int bitDepth, const std::string& rows) {
+  ASSERT_LE(rows.size(), 65535u);
   auto crc = [](const std::string& bytes) {
     uint32_t c = 0xFFFFFFFFu;
     for (unsigned char b : bytes) {
@@ -56,39 +48,85 @@ std::string Write16BitPng(const std::string& path) {
   auto chunk = [&](const std::string& type, const std::string& data) {
     return be32(uint32_t(data.size())) + type + data + be32(crc(type + data));
   };
-  const std::string red("\xFF\xFF\x00\x00\x00\x00\xFF\xFF", 8), blue("\x00\x00\x00\x00\xFF\xFF\xFF\xFF", 8);
-  const std::string rows = std::string(1, '\0') + red + blue + std::string(1, '\0') + blue + blue;
   uint32_t a = 1, b = 0;
   for (unsigned char byte : rows) a = (a + byte) % 65521, b = (b + a) % 65521;
   const auto size = uint16_t(rows.size());
   const std::string stored = std::string("\x78\x01\x01", 3) + char(size & 0xFF) + char(size >> 8) +
                              char(~size & 0xFF) + char((~size >> 8) & 0xFF) + rows + be32((b << 16) | a);
-  const std::string header = be32(2) + be32(2) + std::string("\x10\x06\x00\x00\x00", 5);
+  const std::string header =
+      be32(uint32_t(width)) + be32(uint32_t(height)) + char(bitDepth) + std::string("\x06\x00\x00\x00", 4);
   std::ofstream(path, std::ios::binary) << std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", header) +
                                                chunk("IDAT", stored) + chunk("IEND", "");
-  return path;
+}
+
+// A 30 x 24 PNG of the pattern, with one half-transparent white pixel at
+// (1, 1).
+void WritePatternPng(const fs::path& path) {
+  std::string rows;
+  for (int y = 0; y < 24; ++y) {
+    rows += '\0';
+    for (int x = 0; x < 30; ++x) {
+      const CColor c = x == 1 && y == 1 ? CColor{255, 255, 255, 128} : PatternAt(x, y);
+      rows += {char(c.red), char(c.green), char(c.blue), char(c.alpha)};
+    }
+  }
+  WritePng(path, 30, 24, 8, rows);
+}
+
+// A 2 x 2 PNG of 16 bits a channel (RGBA), opaque red at the top left,
+// opaque blue elsewhere.
+void Write16BitPng(const fs::path& path) {
+  const std::string red("\xFF\xFF\x00\x00\x00\x00\xFF\xFF", 8), blue("\x00\x00\x00\x00\xFF\xFF\xFF\xFF", 8);
+  WritePng(path, 2, 2, 16, std::string(1, '\0') + red + blue + std::string(1, '\0') + blue + blue);
+}
+
+// A path as the plug-in is given one: the bytes themselves on Linux, the
+// system's code page on Windows. Empty when the code page cannot spell it.
+std::string NarrowPath(const fs::path& path) {
+#ifdef _WIN32
+  const std::wstring wide = path.wstring();
+  BOOL lossy = FALSE;
+  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr, 0, nullptr, &lossy);
+  if (length <= 0 || lossy) return std::string();
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, &narrow[0], length, nullptr, &lossy);
+  narrow.pop_back();  // the terminating zero
+  return lossy ? std::string() : narrow;
+#else
+  return path.string();
+#endif
 }
 
 class Images : public trelltest::PaintFixture {
  protected:
   void SetUp() override {
     PaintFixture::SetUp();
-    char pattern[] = "/tmp/trell-images-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
-    // A folder name with a letter outside ASCII.
-    folder = directory + "/Bilder-\xC3\xA9t\xC3\xA9";
-    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
-    png = WritePatternPng(folder + "/pattern.png");
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    directory = fs::temp_directory_path() /
+                ("trell-images-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+    // A folder name with a letter outside ASCII, where the code page has it.
+    fs::path chosen = directory / fs::u8path("Bilder-\xC3\xA9t\xC3\xA9");
+    nonAsciiFolder = !NarrowPath(chosen).empty();
+    if (!nonAsciiFolder) chosen = directory / "Bilder";
+    std::error_code error;
+    ASSERT_TRUE(fs::create_directories(chosen, error)) << error.message();
+    folderPath = chosen;
+    folder = NarrowPath(chosen);
+    WritePatternPng(folderPath / "pattern.png");
+    png = folder + "/pattern.png";
     image = Trell_ImageCreate();
   }
   void TearDown() override {
     Trell_ImageFree(image);
-    std::system(("rm -rf '" + directory + "'").c_str());
+    std::error_code error;
+    fs::remove_all(directory, error);
     PaintFixture::TearDown();
   }
 
-  std::string directory, folder, png;
+  fs::path directory, folderPath;
+  bool nonAsciiFolder = false;
+  std::string folder, png;
   TrellImage* image = nullptr;
 };
 
@@ -108,7 +146,7 @@ TEST_F(Images, ResourceZeroIsThe200By200Logo) {
 
 TEST_F(Images, AFailedLoadLeavesTheHandleEmptyEvenAfterAGoodOne) {
   ASSERT_EQ(Trell_ImageLoadResource(image, 0), 1);
-  EXPECT_EQ(Trell_ImageLoadResource(image, 7), 0);
+  EXPECT_EQ(Trell_ImageLoadResource(image, 8), 0);
   EXPECT_EQ(Trell_ImageGetWidth(image), 0.0);
   EXPECT_EQ(Trell_ImageGetHeight(image), 0.0);
 
@@ -136,6 +174,7 @@ TEST_F(Images, AFailedLoadLeavesTheHandleEmptyEvenAfterAGoodOne) {
 }
 
 TEST_F(Images, FileLoadsFromAFolderWithANonAsciiNameAndSetsNoAlpha) {
+  if (!nonAsciiFolder) GTEST_SKIP() << "the system code page has no letter outside ASCII to test with";
   ASSERT_EQ(Trell_ImageLoadFile(image, png.c_str()), 1);
   EXPECT_EQ(Trell_ImageGetWidth(image), 30.0);
   EXPECT_EQ(Trell_ImageGetHeight(image), 24.0);
@@ -147,13 +186,23 @@ TEST_F(Images, FileLoadsFromAFolderWithANonAsciiNameAndSetsNoAlpha) {
 }
 
 TEST_F(Images, FileOfSixteenBitsAChannelLoads) {
-  const std::string deep = Write16BitPng(folder + "/deep.png");
-  ASSERT_EQ(Trell_ImageLoadFile(image, deep.c_str()), 1);
+  Write16BitPng(folderPath / "deep.png");
+  ASSERT_EQ(Trell_ImageLoadFile(image, (folder + "/deep.png").c_str()), 1);
   EXPECT_EQ(Trell_ImageGetWidth(image), 2.0);
   ASSERT_EQ(Trell_ImageDraw(image, shell.get(), 0, 0, 2, 2, 0, 0), 1);
   EXPECT_EQ(at(0, 0), (CColor{255, 0, 0, 255}));
   EXPECT_EQ(at(1, 1), (CColor{0, 0, 255, 255}));
 }
+
+#ifdef _WIN32
+// A 32-bit process cannot hold the 3.6 GB such a header asks for: the load
+// fails instead of ending the process.
+TEST_F(Images, AFileClaimingMorePixelsThanMemoryHoldsFailsToLoad) {
+  WritePng(folderPath / "huge.png", 30000, 30000, 8, std::string(1, '\0') + std::string(4, '\x7F'));
+  EXPECT_EQ(Trell_ImageLoadFile(image, (folder + "/huge.png").c_str()), 0);
+  EXPECT_EQ(Trell_ImageGetWidth(image), 0.0);
+}
+#endif
 
 TEST_F(Images, DrawTruncatesDestinationAndOffsetToWholePixels) {
   ASSERT_EQ(Trell_ImageLoadFile(image, png.c_str()), 1);
@@ -251,6 +300,7 @@ TEST_F(Images, ABitmapLivesWhileSomeoneHoldsIt) {
   EXPECT_TRUE(anyDrawn());
 }
 
+#ifndef _WIN32
 // Caps the address space just above what the process uses now.
 void CapAddressSpace() {
   std::size_t pagesInUse = 0;
@@ -274,5 +324,51 @@ TEST(BitmapMemory, PixelsThatCannotBeAllocatedLeaveAnEmptyBitmap) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+#else
+// A 32-bit process has no room for 3.6 GB of pixels: the bitmap comes out
+// empty instead of ending the process.
+TEST(BitmapMemory, PixelsThatCannotBeAllocatedLeaveAnEmptyBitmap) {
+  if (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit process may have the room";
+  VSTGUI::CBitmap huge(30000, 30000);
+  EXPECT_EQ(huge.pixelWidth(), 0);
+  EXPECT_EQ(huge.pixelHeight(), 0);
+}
+
+// The standard bitmap resources of the test program (TestBitmaps.rc): what a
+// resource load falls back on where no "DATA" resource exists.
+TEST(BitmapResources, StandardBitmapsDecodeByNumberAndName) {
+  const CColor red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+  for (VSTGUI::CBitmap* bitmap : {VSTGUI::CBitmap::fromBitmapResource(7), VSTGUI::CBitmap::fromBitmapResource(65543),
+                                  VSTGUI::CBitmap::fromBitmapResourceName("PATTERN")}) {
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->pixelWidth(), 2);
+    EXPECT_EQ(bitmap->pixelHeight(), 2);
+    EXPECT_EQ(bitmap->getPixel(0, 0), red);
+    EXPECT_EQ(bitmap->getPixel(1, 0), green);
+    EXPECT_EQ(bitmap->getPixel(0, 1), blue);
+    EXPECT_EQ(bitmap->getPixel(1, 1), white);
+    EXPECT_EQ(bitmap->getNoAlpha(), 0);
+    bitmap->forget();
+  }
+  for (VSTGUI::CBitmap* missing : {VSTGUI::CBitmap::fromBitmapResource(8), VSTGUI::CBitmap::fromBitmapResource(0),
+                                   VSTGUI::CBitmap::fromBitmapResourceName("NOTHING"),
+                                   VSTGUI::CBitmap::fromBitmapResourceName(nullptr)}) {
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->pixelWidth(), 0);
+    EXPECT_EQ(missing->pixelHeight(), 0);
+    missing->forget();
+  }
+}
+
+TEST_F(Images, WithoutADataResourceTheStandardBitmapOfThatNumberOrNameLoads) {
+  EXPECT_EQ(Trell_ImageLoadResource(image, 7), 1);
+  EXPECT_EQ(Trell_ImageGetWidth(image), 2.0);
+  EXPECT_EQ(Trell_ImageGetHeight(image), 2.0);
+  EXPECT_EQ(Trell_ImageLoadResourceName(image, "pattern"), 1);  // names match ignoring case
+  EXPECT_EQ(Trell_ImageGetWidth(image), 2.0);
+  EXPECT_EQ(Trell_ImageLoadResource(image, 8), 0);
+}
+#endif
 
 }  // namespace

@@ -19,6 +19,16 @@ namespace trelltest {
 
 constexpr VSTGUI::CColor kClear{0, 0, 0, 0};
 
+// The face the text tests draw with: one each back end finds by that name.
+// On Linux fontconfig answers "Courier New" with a face it has; GDI+ takes
+// only families the system knows, and the Windows test prefix maps "Arial"
+// onto a metric twin (as every Windows has Arial).
+#ifdef _WIN32
+constexpr const char* kTextFace = "Arial";
+#else
+constexpr const char* kTextFace = "Courier New";
+#endif
+
 std::unique_ptr<CTrell> MakeShell();
 
 class PaintFixture : public ::testing::Test {

@@ -1,6 +1,7 @@
 // Runs in a process of its own so that the tables are not yet built when the
 // threads start: every thread races to be the first caller of FFTInit.
 #include "transform/FFTTables.h"
+#include "transform/Trigonometry.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 bool TablesLookComplete() {
   const Complex last = FFTTwiddles(32768)[4094];
   const double angle = 4095.0 * (3.141592653589793 / 16384.0);
-  return FFTTablesBuilt == 1 && last.re == std::cos(angle) && last.im == std::sin(angle) &&
+  return FFTTablesBuilt == 1 && last.re == TrigCos(angle) && last.im == TrigSin(angle) &&
          FFTPermutedIndex(32768, 32767) == 16384 && FFTPermutedIndex(32768, 1) == 24576;
 }
 

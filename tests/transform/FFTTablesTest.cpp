@@ -1,4 +1,5 @@
 #include "transform/FFTTables.h"
+#include "transform/Trigonometry.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,9 @@ TEST_F(FFTTablesTest, TwiddleTablesHoldTheirAnglesAndSizes) {
     const Complex* table = FFTTwiddles(n);
     const double step = 3.141592653589793 / static_cast<double>(n / 2);
     for (int k = 0; k < counts[t]; ++k) {
-      const double angle = static_cast<double>(k + 1) * step;
-      EXPECT_EQ(table[k].re, std::cos(angle)) << n << " entry " << k;
-      EXPECT_EQ(table[k].im, std::sin(angle)) << n << " entry " << k;
+      const SinCos v = TrigSinCos(static_cast<double>(k + 1) * step);
+      EXPECT_EQ(table[k].re, v.cos) << n << " entry " << k;
+      EXPECT_EQ(table[k].im, v.sin) << n << " entry " << k;
     }
   }
   EXPECT_EQ(FFTTwiddleOffset(65536), FFTTwiddleTotal);
@@ -47,8 +48,8 @@ TEST_F(FFTTablesTest, TwiddleConstantsAreExact) {
   EXPECT_EQ(FFTTwiddles(32768)[0].im, 0.0001917475973107033);
   // The 1024 table covers only an eighth of a turn: its last angle is 127 steps.
   const double last1024 = 127.0 * (3.141592653589793 / 512.0);
-  EXPECT_EQ(FFTTwiddles(1024)[126].re, std::cos(last1024));
-  EXPECT_EQ(FFTTwiddles(1024)[126].im, std::sin(last1024));
+  EXPECT_EQ(FFTTwiddles(1024)[126].re, TrigCos(last1024));
+  EXPECT_EQ(FFTTwiddles(1024)[126].im, TrigSin(last1024));
 }
 
 TEST_F(FFTTablesTest, PermutationCalcRecursion) {

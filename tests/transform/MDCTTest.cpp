@@ -1,4 +1,5 @@
 #include "transform/MDCT.h"
+#include "transform/Trigonometry.h"
 #include "tests/transform/MDCTTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ std::vector<long double> DirectForward(const std::vector<double>& in) {
   std::vector<long double> out(n / 2);
   for (int k = 0; k < n / 2; ++k) {
     long double sum = 0;
-    for (int j = 0; j < n; ++j) sum += in[j] * table[(static_cast<long long>(2 * j + 1 + n / 2) * (2 * k + 1)) % (4 * n)];
+    for (int j = 0; j < n; ++j) sum += in[j] * table[static_cast<std::size_t>((static_cast<long long>(2 * j + 1 + n / 2) * (2 * k + 1)) % (4 * n))];
     out[k] = sum;
   }
   return out;
@@ -46,7 +47,7 @@ std::vector<long double> DirectInverse(const std::vector<double>& in) {
   std::vector<long double> out(n);
   for (int i = 0; i < n; ++i) {
     long double sum = 0;
-    for (int k = 0; k < n / 2; ++k) sum += in[k] * table[(static_cast<long long>(2 * i + 1 + n / 2) * (2 * k + 1)) % (4 * n)];
+    for (int k = 0; k < n / 2; ++k) sum += in[k] * table[static_cast<std::size_t>((static_cast<long long>(2 * i + 1 + n / 2) * (2 * k + 1)) % (4 * n))];
     out[i] = sum;
   }
   return out;
@@ -76,11 +77,11 @@ TEST(MDCTTest, FastTablesOfSixtyFour) {
   EXPECT_EQ(l->Trig[0], 1.0);
   EXPECT_EQ(l->Trig[1], 0.0);
   EXPECT_TRUE(std::signbit(l->Trig[1]));
-  EXPECT_EQ(l->Trig[2], std::cos(4 * (3.141592653589793 / 64)));
-  EXPECT_EQ(l->Trig[3], -std::sin(4 * (3.141592653589793 / 64)));
-  EXPECT_EQ(l->Trig[32], std::cos(3.141592653589793 / 128));  // block 2 starts at N/2
-  EXPECT_EQ(l->Trig[64], 0.5 * std::cos(2 * (3.141592653589793 / 64)));  // block 3 at N
-  EXPECT_EQ(l->Trig[79], -0.5 * std::sin(30 * (3.141592653589793 / 64)));  // last of the 80
+  EXPECT_EQ(l->Trig[2], TrigCos(4 * (3.141592653589793 / 64)));
+  EXPECT_EQ(l->Trig[3], -TrigSin(4 * (3.141592653589793 / 64)));
+  EXPECT_EQ(l->Trig[32], TrigCos(3.141592653589793 / 128));  // block 2 starts at N/2
+  EXPECT_EQ(l->Trig[64], 0.5 * TrigCos(2 * (3.141592653589793 / 64)));  // block 3 at N
+  EXPECT_EQ(l->Trig[79], -0.5 * TrigSin(30 * (3.141592653589793 / 64)));  // last of the 80
 
   const transformtest::LookupPtr l128 = transformtest::MakeLookup(128);
   EXPECT_EQ(l128->Log2N, 7);
@@ -176,7 +177,7 @@ TEST(MDCTTest, WindowIsSymmetricPowerComplementaryAndWorksInPlace) {
   const transformtest::LookupPtr l = transformtest::MakeLookup(n);
   std::vector<double> w(n, 1.0);
   MDCTWindow(l.get(), w.data(), w.data());
-  EXPECT_EQ(w[0], std::sin(3.141592653589793 / (2 * n)));
+  EXPECT_EQ(w[0], TrigSin(3.141592653589793 / (2 * n)));
   EXPECT_EQ(w[n - 1], w[0]);
   for (int i = 0; i < n / 2; ++i) {
     EXPECT_EQ(w[n - 1 - i], w[i]);

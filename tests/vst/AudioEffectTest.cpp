@@ -167,7 +167,7 @@ TEST_F(AudioEffectTest, SetProgramOnlyBelowTheProgramCount) {
   const struct {
     VstIntPtr requested;
     VstInt32 expected;
-  } cases[] = {{2, 2}, {3, 2}, {-1, 2}, {0, 0}, {VstIntPtr(1) << 40, 0}};
+  } cases[] = {{2, 2}, {3, 2}, {-1, 2}, {0, 0}, {static_cast<VstIntPtr>(INT64_C(1) << 40), 0}};
   for (const auto& c : cases) {
     dispatch(effSetProgram, 0, c.requested);
     EXPECT_EQ(dispatch(effGetProgram), c.expected) << c.requested;
@@ -247,7 +247,7 @@ TEST_F(AudioEffectTest, UnhandledOpcodesAnswerZeroAndWriteNothing) {
   const VstInt32 handled[] = {effOpen,        effClose,         effSetProgram,   effGetProgram,
                               effSetSampleRate, effSetBlockSize, effMainsChanged, effGetChunk,
                               effSetChunk,    effGetProgramNameIndexed, effGetPlugCategory, effCanDo,
-                              effGetVstVersion};
+                              effGetVstVersion, effIdentify};
   for (VstInt32 opcode = 0; opcode <= 90; ++opcode) {
     if (std::find(std::begin(handled), std::end(handled), opcode) != std::end(handled)) continue;
     unsigned char buffer[512];
@@ -255,6 +255,11 @@ TEST_F(AudioEffectTest, UnhandledOpcodesAnswerZeroAndWriteNothing) {
     EXPECT_EQ(dispatch(opcode, 1, 1, buffer, 1.0f), 0) << "opcode " << opcode;
     EXPECT_EQ(std::count(buffer, buffer + sizeof buffer, 0xA5), 512) << "opcode " << opcode;
   }
+  EXPECT_TRUE(hostCalls.empty());
+}
+
+TEST_F(AudioEffectTest, IdentifyAnswersNvEf) {
+  EXPECT_EQ(dispatch(effIdentify, 0, 0, nullptr, 0.0f), 0x4E764566);
   EXPECT_TRUE(hostCalls.empty());
 }
 
