@@ -10,7 +10,8 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "i[3-6]86")
 endif()
 
 if(TRELL_SANITIZE)
-  add_compile_options(-fsanitize=${TRELL_SANITIZE} -fno-omit-frame-pointer)
+  # A finding ends the program, so it fails its test.
+  add_compile_options(-fsanitize=${TRELL_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${TRELL_SANITIZE})
 endif()
 
