@@ -1,9 +1,17 @@
 #include "runtime/CMorvaneFiles.h"
 
+#include <atomic>
 #include <cstdio>
 
+#include "platform/NumericNarrowing.h"
 #include "runtime/Paths.h"
 #include "runtime/ValueRules.h"
+
+namespace {
+std::atomic<DataFileObserver> dataFileObserver{nullptr};
+}  // namespace
+
+void SetDataFileObserverForTesting(DataFileObserver observer) { dataFileObserver.store(observer); }
 
 CMorvaneFiles::~CMorvaneFiles() {
   for (std::size_t handle = 0; handle < Files.size(); ++handle) CloseFile(static_cast<int>(handle));
@@ -20,7 +28,7 @@ void CMorvaneFiles::TransferValue(int handle, double& value) {
   const std::size_t position = static_cast<std::size_t>(record->Position);
   if (record->Mode == FileModeWrite) {
     if (record->Data.size() < position + 1) record->Data.resize(position + 1, 0.0f);
-    record->Data[position] = static_cast<float>(value);
+    record->Data[position] = ToSinglePrecision(value);
     ++record->Position;
   } else if (record->Mode == FileModeRead) {
     if (position < record->Data.size()) {
@@ -34,7 +42,9 @@ void CMorvaneFiles::CloseFile(int handle) {
   FileRecord* record = Record(handle);
   if (record == nullptr) return;
   if (record->Mode == FileModeWrite && !record->Name.empty()) {
-    if (std::FILE* file = std::fopen(ModulePath(record->Name).c_str(), "wb")) {
+    const std::string path = ModulePath(record->Name);
+    if (DataFileObserver observer = dataFileObserver.load()) observer(path);
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
       for (const float stored : record->Data) {
         const int32_t whole = value::RoundToInt(static_cast<double>(stored));
         std::fputc(static_cast<int>(static_cast<uint32_t>(whole) & 0xFFu), file);

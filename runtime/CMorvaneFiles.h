@@ -20,6 +20,11 @@ struct FileRecord {
   int32_t Mode = FileModeClosed;
 };
 
+// Shown the path of every data file CloseFile is about to open for writing,
+// so tests see an attempt that fails as well; null: nobody is shown.
+using DataFileObserver = void (*)(const std::string& path);
+void SetDataFileObserverForTesting(DataFileObserver observer);
+
 class CMorvaneFiles : public CMorvaneStrings {
  public:
   // Moves one value between `value` and record `handle` in the record's direction.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 
+#include "platform/NumericNarrowing.h"
 #include "runtime/TMorvane.h"
 #include "runtime/TrellHandlers.h"
 
@@ -31,13 +32,37 @@ int ChannelCountOnce(std::atomic<int>& count, const TMorvane& effect, CTrell* sh
 // 64 up are neither read nor written.
 int UsableChannels(int count) { return count > CMorvaneSamples::kMaxChannels ? CMorvaneSamples::kMaxChannels : count; }
 
+// A buffer array the block may use: the array and each of its first
+// `channels` entries are present. Checked once per block.
+template <typename Sample>
+bool EveryChannelPresent(Sample* const* buffers, int channels) {
+  if (buffers == nullptr) return false;
+  for (int c = 0; c < channels; ++c) {
+    if (buffers[c] == nullptr) return false;
+  }
+  return true;
+}
+
+// Samples hold doubles; single-precision outputs take them rounded to float.
+template <typename Sample>
+Sample FromSamples(double value);
+template <>
+float FromSamples<float>(double value) {
+  return ToSinglePrecision(value);
+}
+template <>
+double FromSamples<double>(double value) {
+  return value;
+}
+
 template <typename Sample>
 void ProcessBlock(TMorvane& effect, int channels, Sample** inputs, Sample** outputs, int sampleFrames) {
   effect.DoBlock();
   if (sampleFrames <= 0) return;
+  // A missing array or channel leaves the outputs untouched.
+  if (channels > 0 && !(EveryChannelPresent(inputs, channels) && EveryChannelPresent(outputs, channels))) return;
   double* samples = effect.Samples.data();
   if (channels == 2) {
-    if (inputs == nullptr || outputs == nullptr) return;
     const Sample* inLeft = inputs[0];
     const Sample* inRight = inputs[1];
     Sample* outLeft = outputs[0];
@@ -46,16 +71,15 @@ void ProcessBlock(TMorvane& effect, int channels, Sample** inputs, Sample** outp
       samples[0] = static_cast<double>(inLeft[j]);
       samples[1] = static_cast<double>(inRight[j]);
       effect.DoSample();
-      outLeft[j] = static_cast<Sample>(samples[0]);
-      outRight[j] = static_cast<Sample>(samples[1]);
+      outLeft[j] = FromSamples<Sample>(samples[0]);
+      outRight[j] = FromSamples<Sample>(samples[1]);
     }
     return;
   }
-  if (channels > 0 && (inputs == nullptr || outputs == nullptr)) return;
   for (int j = 0; j < sampleFrames; ++j) {
     for (int c = channels - 1; c >= 0; --c) samples[c] = static_cast<double>(inputs[c][j]);
     effect.DoSample();
-    for (int c = channels - 1; c >= 0; --c) outputs[c][j] = static_cast<Sample>(samples[c]);
+    for (int c = channels - 1; c >= 0; --c) outputs[c][j] = FromSamples<Sample>(samples[c]);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gui/PixelMath.h"
+#include "platform/NumericNarrowing.h"
 
 CTrell::CTrell(void* effectIn, const TrellCallbacks& callbacksIn, audioMasterCallback host,
                VstInt32 programCount, VstInt32 parameterCount)
@@ -50,7 +50,7 @@ void CTrell::setParameter(VstInt32 index, float value) {
 
 float CTrell::getParameter(VstInt32 index) {
   auto handler = callbacks.OnGetParameter;
-  return handler != nullptr ? VSTGUI::ToSinglePrecision(handler(this, index)) : 0.0f;
+  return handler != nullptr ? ToSinglePrecision(handler(this, index)) : 0.0f;
 }
 
 void CTrell::setProgramName(char* name) {

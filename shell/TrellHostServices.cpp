@@ -1,6 +1,6 @@
 // Host services of the flat API: identity and configuration of the shell's
 // AEffect record, questions to the host, and transport and tempo.
-#include "platform/gui/PixelMath.h"
+#include "platform/NumericNarrowing.h"
 #include "shell/CTrell.h"
 
 AEffect* Trell_GetAEffect(CTrell* shell) { return shell != nullptr ? shell->getAeffect() : nullptr; }
@@ -57,7 +57,7 @@ int Trell_UpdateDisplay(CTrell* shell) { return shell != nullptr && shell->updat
 
 int Trell_SetParameterAutomated(CTrell* shell, int index, double value) {
   if (shell == nullptr) return 0;
-  shell->setParameterAutomated(index, VSTGUI::ToSinglePrecision(value));
+  shell->setParameterAutomated(index, ToSinglePrecision(value));
   return 1;
 }
 

@@ -2,9 +2,10 @@
 // NaN becomes 0 and values beyond the int range stop at its ends.
 #pragma once
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
+
+#include "platform/NumericNarrowing.h"
 
 namespace VSTGUI {
 
@@ -15,13 +16,7 @@ inline int TruncateToPixel(double value) {
   return static_cast<int>(value);  // toward zero
 }
 
-// Narrowing to single precision: finite values beyond the float range become
-// infinities of their sign instead of undefined behaviour.
-inline float ToSinglePrecision(double value) {
-  if (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX)) {
-    return std::signbit(value) ? -HUGE_VALF : HUGE_VALF;
-  }
-  return static_cast<float>(value);
-}
+// The kit narrows coordinates and angles by the rule every layer shares.
+using ::ToSinglePrecision;
 
 }  // namespace VSTGUI

@@ -1,9 +1,9 @@
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/os/OsServices.h"
@@ -15,17 +15,47 @@ namespace {
 // Anchors dladdr on this library (or executable) itself.
 void ModuleAnchor() {}
 
+// The working folder while this file was being loaded, and where it was
+// mapped: a relative name the loader recorded for it is relative to that
+// folder, wherever the process moves later. Filled by the load hook.
+char loadFolder[PATH_MAX];
+void* loadBase = nullptr;
+
 // The load hook: when the library is loaded, DllMain learns its handle, the
 // base address at which the loader mapped it. Programs that link the shell's
 // DllMain get it called; the others only record the handle.
 __attribute__((constructor)) void OnModuleLoad() {
+  if (getcwd(loadFolder, sizeof loadFolder) == nullptr) loadFolder[0] = '\0';
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&ModuleAnchor), &info) == 0) return;
+  loadBase = info.dli_fbase;
   DllMain(info.dli_fbase, os::kProcessAttach, nullptr);
 }
 
 __attribute__((destructor)) void OnModuleUnload() {
   if (hInstance != nullptr) DllMain(hInstance, os::kProcessDetach, nullptr);
+}
+
+// `name` made absolute against `folder` without resolving symbolic links, so
+// that it still names the file the host loaded (an installed link, not its
+// target); "." steps and repeated slashes are dropped, ".." steps are kept.
+std::string AbsoluteWithoutResolvingLinks(const std::string& name, const std::string& folder) {
+  const std::string joined = name[0] == '/' ? name : folder + "/" + name;
+  std::string path;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    std::size_t end = joined.find('/', start);
+    if (end == std::string::npos) end = joined.size();
+    const std::string step = joined.substr(start, end - start);
+    if (!step.empty() && step != ".") path += "/" + step;
+    start = end + 1;
+  }
+  return path.empty() ? "/" : path;
+}
+
+std::string CurrentFolder() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
 }
 
 std::atomic<os::BeepObserver> beepObserver{nullptr};
@@ -43,11 +73,13 @@ std::string ModuleFileNameOf(ModuleHandle module) {
   if (dladdr(module, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0') {
     return std::string();
   }
-  char* resolved = realpath(info.dli_fname, nullptr);
-  if (resolved == nullptr) return std::string(info.dli_fname);
-  std::string path(resolved);
-  std::free(resolved);
-  return path;
+  const std::string name(info.dli_fname);
+  std::string folder;
+  if (name[0] != '/') {
+    folder = info.dli_fbase == loadBase && loadFolder[0] != '\0' ? loadFolder : CurrentFolder();
+    if (folder.empty()) return name;  // nothing to anchor it to
+  }
+  return AbsoluteWithoutResolvingLinks(name, folder);
 }
 
 void Beep(unsigned frequencyHz, unsigned durationMs) {

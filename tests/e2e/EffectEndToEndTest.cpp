@@ -61,6 +61,7 @@ TEST(EffectEndToEndTest, IdentityAsTheHostSeesIt) {
   EXPECT_EQ(plugin->vendorString(), "KESTRAVON");
   EXPECT_EQ(plugin->vendorVersion(), 1);
   EXPECT_EQ(plugin->programName(), "KESTRAVON_Ruvo_(20160214");  // cut to 24 characters
+  EXPECT_EQ(plugin->dispatch(effIdentify), VstFourCharCode('N', 'v', 'E', 'f'));
 }
 
 TEST(EffectEndToEndTest, OnlyTheMidiInputCapabilityIsClaimed) {
@@ -212,6 +213,43 @@ TEST(EffectEndToEndTest, NonFiniteInputsGiveZeroAndLeaveTheOtherChannelAlone) {
   ExpectModelOutput(original, out, channels, 64, "non-finite inputs");
 }
 
+// A host that passes valid arrays with a missing channel buffer in them: the
+// block runs (it asks for the time), no sample is processed, the buffers that
+// were passed keep their contents, and the next full block carries on as if
+// the broken one had not been.
+template <typename Sample>
+void CheckMissingChannelBuffers() {
+  auto plugin = StartedPlugin();
+  ASSERT_NE(plugin, nullptr);
+  for (int missing = 0; missing < 4; ++missing) {
+    auto in = Noise<Sample>(32, 5);
+    std::array<std::vector<Sample>, 2> out{std::vector<Sample>(32, Sample(9)), std::vector<Sample>(32, Sample(9))};
+    Sample* inputs[2] = {in[0].data(), in[1].data()};
+    Sample* outputs[2] = {out[0].data(), out[1].data()};
+    (missing < 2 ? inputs : outputs)[missing % 2] = nullptr;
+    plugin->clearCallbacks();
+    if constexpr (sizeof(Sample) == sizeof(float)) {
+      ASSERT_TRUE(plugin->process(inputs, outputs, 32));
+    } else {
+      ASSERT_TRUE(plugin->processDouble(inputs, outputs, 32));
+    }
+    const std::string what = std::string(sizeof(Sample) == 4 ? "single" : "double") + ", missing " +
+                             (missing < 2 ? "input " : "output ") + std::to_string(missing % 2);
+    EXPECT_EQ(plugin->countCallbacks(audioMasterGetTime), 4u) << what;
+    for (const auto& channel : out) EXPECT_EQ(channel, std::vector<Sample>(32, Sample(9))) << what;
+  }
+  std::array<model::Channel, 2> channels;
+  auto in = Noise<Sample>(256, 6);
+  std::array<std::vector<Sample>, 2> out{std::vector<Sample>(256), std::vector<Sample>(256)};
+  ASSERT_TRUE(Process(*plugin, in, out, 256));
+  ExpectModelOutput(in, out, channels, 256, "after the blocks with a missing buffer");
+}
+
+TEST(EffectEndToEndTest, AMissingChannelBufferSkipsTheBlocksSamplesInBothPrecisions) {
+  CheckMissingChannelBuffers<float>();
+  CheckMissingChannelBuffers<double>();
+}
+
 TEST(EffectEndToEndTest, ResumeResetsTheDCBlockerButTheEnvelopesSurvive) {
   auto plugin = StartedPlugin();
   ASSERT_NE(plugin, nullptr);
@@ -268,6 +306,47 @@ TEST(EffectEndToEndTest, EachBlockAsksTheHostForItsTimeInformation) {
   plugin->clearCallbacks();
   ASSERT_TRUE(Process(*plugin, in, out, 16));
   EXPECT_EQ(plugin->countCallbacks(audioMasterGetTime), 4u);
+}
+
+// The host's transport at 140 BPM in 7/8, playing, as the command line's
+// --tempo 140 --time-signature 7/8 --playing sets it: every time request of
+// the block section is answered with it, with the validity flags it asks for,
+// at a position that moves on block by block.
+TEST(EffectEndToEndTest, TheHostsTransportAnswersEveryTimeRequestOfTheBlock) {
+  auto plugin = StartedPlugin();
+  ASSERT_NE(plugin, nullptr);
+  plughost::Transport transport;
+  transport.tempo = 140.0;
+  transport.timeSigNumerator = 7;
+  transport.timeSigDenominator = 8;
+  transport.playing = true;
+  plugin->setTransport(transport);
+  std::array<std::vector<float>, 2> in{std::vector<float>(512), std::vector<float>(512)};
+  auto out = in;
+  for (int block = 0; block < 3; ++block) {
+    plugin->clearCallbacks();
+    ASSERT_TRUE(Process(*plugin, in, out, 512));
+    std::vector<VstIntPtr> masks;
+    for (const auto& call : plugin->callbacks()) {
+      if (call.opcode != audioMasterGetTime) continue;
+      masks.push_back(call.filterMask);
+      ASSERT_TRUE(call.timeAnswered);
+      const VstTimeInfo& time = call.time;
+      const double position = 512.0 * block;
+      EXPECT_EQ(time.samplePos, position) << "block " << block;
+      EXPECT_EQ(time.sampleRate, 44100.0);
+      EXPECT_EQ(time.tempo, 140.0);
+      EXPECT_EQ(time.timeSigNumerator, 7);
+      EXPECT_EQ(time.timeSigDenominator, 8);
+      EXPECT_EQ(time.ppqPos, position / 44100.0 * 140.0 / 60.0);
+      EXPECT_NE(time.flags & kVstTransportPlaying, 0);
+      EXPECT_EQ(time.flags & 0xFF00, call.filterMask & 0xFF00) << "asked " << call.filterMask;
+    }
+    EXPECT_EQ(masks, (std::vector<VstIntPtr>{kVstTempoValid | kVstTimeSigValid, kVstTransportPlaying,
+                                             kVstTransportRecording, kVstPpqPosValid}))
+        << "block " << block;
+  }
+  EXPECT_EQ(plugin->transport().samplePos, 3 * 512.0);
 }
 
 TEST(EffectEndToEndTest, ResumeAsksForMidiAndTheTempo) {

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/plughost/AudioFiles.h"
 #include "tools/plughost/Commands.h"
 #include "tools/plughost/PlugHost.h"
+#include "tools/plughost/ProcessingEngine.h"
+#include "tools/plughost/SoundFiles.h"
+#include "tools/plughost/TestSignal.h"
 
 namespace {
 

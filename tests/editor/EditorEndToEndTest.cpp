@@ -167,10 +167,10 @@ TEST(EditorWindowCapture, AWindowThatIsNotViewableGivesNoPictureAndTheHostGoesOn
 TEST(EditorCommand, UsageMistakesAnswerTwo) {
   EXPECT_NE(std::string(plughost::UsageText()).find("plughost editor PLUGIN --snapshot OUT.png"), std::string::npos);
   std::ostringstream out, err;
-  EXPECT_EQ(plughost::RunEditorCommand({"editor", TRELL_PLUGIN_PATH}, out, err), 2);
-  EXPECT_EQ(plughost::RunEditorCommand({"editor", "--snapshot"}, out, err), 2);
-  EXPECT_EQ(plughost::RunEditorCommand({"editor", "a.so", "b.so", "--snapshot", "x.png"}, out, err), 2);
-  EXPECT_EQ(plughost::RunEditorCommand({"editor", "/no/such/plugin.so", "--snapshot", "x.png"}, out, err), 1);
+  EXPECT_EQ(plughost::RunCommandLine({"editor", TRELL_PLUGIN_PATH}, out, err), 2);
+  EXPECT_EQ(plughost::RunCommandLine({"editor", "--snapshot"}, out, err), 2);
+  EXPECT_EQ(plughost::RunCommandLine({"editor", "a.so", "b.so", "--snapshot", "x.png"}, out, err), 2);
+  EXPECT_EQ(plughost::RunCommandLine({"editor", "/no/such/plugin.so", "--snapshot", "x.png"}, out, err), 1);
 }
 
 #endif

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
-#include "tools/plughost/AudioFiles.h"
 #include "tools/plughost/Commands.h"
+#include "tools/plughost/FileHelpers.h"
+#include "tools/plughost/SoundFiles.h"
+#include "tools/plughost/TestSignal.h"
 
 namespace plughost {
 namespace {
@@ -66,25 +68,50 @@ TEST_F(CommandsTest, HelpAndUsageErrors) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("refused"), std::string::npos);  // the channel rule is documented
   EXPECT_EQ(Command({"process", "--help"}).status, 0);
+  EXPECT_NE(help.out.find("refused with IN"), std::string::npos);  // and the rate rule
+  EXPECT_EQ(Command({}).status, 2);
+  // One parser for every command: each mistake is one line and status 2.
   const std::vector<std::vector<std::string>> bad = {
-      {},
       {"frobnicate"},
       {"info"},
       {"info", "a.so", "b"},
+      {"info", "a.so", "--snapshot", "x.png"},
       {"process", "a.so"},
       {"process", "a.so", "out.wav", "--block"},
       {"process", "a.so", "out.wav", "--block", "0"},
       {"process", "a.so", "out.wav", "--block", "1.5"},
+      {"process", "a.so", "out.wav", "--block=1.5"},
+      {"process", "a.so", "out.wav", "--double=yes"},
       {"process", "a.so", "out.wav", "--seconds", "nan"},
       {"process", "a.so", "out.wav", "--rate", "-44100"},
       {"process", "a.so", "out.wav", "--volume", "11"},
+      {"process", "a.so", "out.wav", "--tempo", "0"},
+      {"process", "a.so", "out.wav", "--time-signature", "7"},
+      {"process", "a.so", "out.wav", "--time-signature", "7/6"},
+      {"process", "a.so", "out.wav", "--time-signature", "0/4"},
+      {"process", "a.so", "out.wav", "--plot", "picture.jpg"},
+      {"process", "a.so", "out.wav", "--plot", "out.wav"},
       {"state", "a.so", "--double"},
+      {"editor", "a.so"},
+      {"editor", "a.so", "--snapshot"},
+      {"editor", "a.so", "b.so", "--snapshot", "x.png"},
+      {"editor", "a.so", "--snapshot", "x.bmp"},
   };
   for (const auto& arguments : bad) {
     const CommandRun run = Command(arguments);
-    EXPECT_EQ(run.status, 2) << (arguments.empty() ? "" : arguments[0]) << " " << run.err;
-    EXPECT_FALSE(run.err.empty());
+    std::string line;
+    for (const std::string& word : arguments) line += word + " ";
+    EXPECT_EQ(run.status, 2) << line << "\n" << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << line << "\n" << run.err;
   }
+}
+
+TEST_F(CommandsTest, OptionsMayCarryTheirValueAndDoubleDashEndsThem) {
+  const std::string out = folder.file("-out.wav");
+  const CommandRun run = Command({"process", FIXTURE_GAIN_PATH, "--block=100", "--seconds=0.01", "--", out});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadWav(out).frameCount, 441u);
+  ExpectFolderHolds({"-out.wav"});
 }
 
 TEST_F(CommandsTest, InfoPrintsTheIdentity) {
@@ -92,7 +119,7 @@ TEST_F(CommandsTest, InfoPrintsTheIdentity) {
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* line : {"effect name:    Fixture Gain", "vendor:         Fixture Vendor",
                            "unique ID:      1182287726 ('FxGn')", "inputs:         2", "outputs:        2",
-                           "0: Only", "0: Gain = 1.00", "flags:          0x1030", "editor:         none"}) {
+                           "0: Only (current)", "0: Gain = 1.00", "flags:          0x1030", "editor:         none"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   }
 }
@@ -118,6 +145,85 @@ TEST_F(CommandsTest, ProcessRunsTheTestSignal) {
     EXPECT_EQ(written.channels[1][i], static_cast<float>(expected.channels[1][i]));  // gain 0.5 * 2
   }
   ExpectFolderHolds({"out.wav"});
+}
+
+// The host's transport, as the command line sets it, answers every time
+// request; it moves on block by block only while playing.
+TEST_F(CommandsTest, ProcessGivesThePluginATransport) {
+  const std::string out = folder.file("out.wav");
+  CommandRun run = Command({"process", FIXTURE_GAIN_PATH, out, "--seconds", "0.5", "--block", "100", "--tempo",
+                            "140", "--time-signature", "7/8", "--playing"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The fixture asks once per block.
+  EXPECT_NE(run.out.find("transport: 140 BPM in 7/8, playing from frame 0 to 22050; the plug-in asked for the "
+                         "time 221 time(s)\n"),
+            std::string::npos)
+      << run.out;
+  run = Command({"process", FIXTURE_GAIN_PATH, out, "--seconds", "0.5"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("transport: 120 BPM in 4/4, stopped at frame 0;"), std::string::npos) << run.out;
+}
+
+// Rate and length shape the built-in signal only: with an input file they
+// would be ignored, so they are refused, and nothing is written.
+TEST_F(CommandsTest, RateAndSecondsAreRefusedWithAnInputFile) {
+  const std::string in = folder.file("in.wav");
+  WriteWav(in, Stereo(100, 44100.0));
+  for (const char* option : {"--rate", "--seconds"}) {
+    const CommandRun run = Command({"process", FIXTURE_GAIN_PATH, in, folder.file("out.wav"), option, "96000"});
+    EXPECT_EQ(run.status, 2) << option;
+    EXPECT_NE(run.err.find(std::string(option) + " sets the"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("built-in signal"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  ExpectFolderHolds({"in.wav"});
+}
+
+// The output is written in the format its name ends in, never one format
+// under another's name; names that say no format are refused.
+TEST_F(CommandsTest, ProcessWritesTheFormatTheOutputNameSays) {
+  const struct {
+    const char* name;
+    int format;
+  } cases[] = {
+      {"out.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},     {"out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+      {"out.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},   {"OUT.AIF", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+      {"out.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+  };
+  std::vector<std::string> written;
+  for (const auto& c : cases) {
+    const std::string out = folder.file(c.name);
+    const CommandRun run = Command({"process", FIXTURE_GAIN_PATH, out, "--seconds", "0.1", "--rate", "48000"});
+    ASSERT_EQ(run.status, 0) << c.name << " " << run.err;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << c.name << ": " << sf_strerror(nullptr);
+    sf_close(file);
+    EXPECT_EQ(info.format, c.format) << c.name;
+    EXPECT_EQ(info.samplerate, 48000) << c.name;
+    EXPECT_EQ(info.channels, 2) << c.name;
+    EXPECT_EQ(info.frames, 4800) << c.name;
+    written.push_back(c.name);
+  }
+  for (const char* name : {"out.mp3", "out", "out.wav.txt", "out.flac/"}) {
+    const CommandRun run = Command({"process", FIXTURE_GAIN_PATH, folder.file(name), "--seconds", "0.1"});
+    EXPECT_EQ(run.status, 2) << name;
+    EXPECT_NE(run.err.find("cannot tell the format"), std::string::npos) << run.err;
+  }
+  ExpectFolderHolds(written);
+}
+
+// The picture of a run: input and output of every channel, as a PNG.
+TEST_F(CommandsTest, PlotDrawsTheInputAndTheOutputAsAPng) {
+  const std::string picture = folder.file("run.png");
+  const CommandRun run =
+      Command({"process", FIXTURE_GAIN_PATH, folder.file("out.wav"), "--seconds", "0.2", "--plot", picture});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("drew the input and the output in " + picture), std::string::npos) << run.out;
+  const std::string bytes = TempFolder::Read(picture);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  ExpectFolderHolds({"out.wav", "run.png"});
 }
 
 TEST_F(CommandsTest, ProcessRunsAFileInEitherPrecision) {

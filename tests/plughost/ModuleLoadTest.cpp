@@ -4,9 +4,11 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "platform/os/OsServices.h"
 #include "tools/plughost/ModuleLoader.h"
 
@@ -15,6 +17,8 @@
 #else
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -50,14 +54,46 @@ TEST(ModuleLoad, DllMainRecordsTheLibrarysHandleThatNamesItsFile) {
   ASSERT_NE(dladdr(function, &info), 0);
   EXPECT_EQ(instance(), info.dli_fbase);  // the base this library was mapped at
 
-  char* resolved = realpath(FIXTURE_OS_PROBE_PATH, nullptr);
-  ASSERT_NE(resolved, nullptr);
-  EXPECT_EQ(std::string(fileName()), std::string(resolved));
-  EXPECT_EQ(fileName()[0], '/');
-  free(resolved);
+  EXPECT_EQ(std::string(fileName()), std::string(FIXTURE_OS_PROBE_PATH));  // absolute, as the host named it
 #endif
   plughost::CloseModule(library);
 }
+
+#ifndef _WIN32
+// A plug-in installed as a symbolic link (~/.vst/x.so -> the build folder)
+// names the link, not its target: its data files are looked up beside the
+// file the host loaded. A relative name is taken from the folder the host was
+// in when it loaded the file, even after the host moves on.
+TEST(ModuleLoad, FileNameIsTheLinkTheHostLoadedNotItsTarget) {
+  TempFolder folder;
+  ASSERT_EQ(mkdir(folder.file("build").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(folder.file("vst").c_str(), 0700), 0);
+  // Copies of their own, so that the loader reuses no instance loaded elsewhere.
+  for (const char* name : {"absolute.so", "relative.so"}) {
+    TempFolder::Write(folder.file("build/") + name, TempFolder::Read(FIXTURE_OS_PROBE_PATH));
+    ASSERT_EQ(symlink((std::string("../build/") + name).c_str(), (folder.file("vst/") + name).c_str()), 0);
+  }
+  std::string error;
+  void* absolute = plughost::OpenModule(folder.file("vst/absolute.so"), &error);
+  ASSERT_NE(absolute, nullptr) << error;
+
+  char* previous = getcwd(nullptr, 0);
+  ASSERT_NE(previous, nullptr);
+  ASSERT_EQ(chdir(folder.path().c_str()), 0);
+  void* relative = plughost::OpenModule("vst//./relative.so", &error);
+  EXPECT_EQ(chdir(previous), 0);
+  free(previous);
+  ASSERT_NE(relative, nullptr) << error;
+
+  const std::pair<void*, const char*> loaded[] = {{absolute, "vst/absolute.so"}, {relative, "vst/relative.so"}};
+  for (const auto& [library, name] : loaded) {
+    auto fileName = Probe<const char* (*)()>(library, "ProbeFileName");
+    ASSERT_NE(fileName, nullptr) << name;
+    EXPECT_EQ(std::string(fileName()), folder.file(name));
+    plughost::CloseModule(library);
+  }
+}
+#endif
 
 // Wall time, not processor time: a sleeping process still sees it advance.
 TEST(MillisecondClock, CountsRealElapsedTimeUntilATestClockReplacesIt) {

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
-#ifndef _WIN32
-#include "tools/plughost/AudioFiles.h"
-#endif
 #include "tools/plughost/PlugHost.h"
+#include "tools/plughost/ProcessingEngine.h"
 
 namespace plughost {
 namespace {
@@ -129,6 +127,89 @@ TEST(PlugHost, ProcessesDoublePrecisionAndRoundTripsChunks) {
   EXPECT_EQ(plugin->setChunk({1, 2, 3}), 0);  // the fixture wants exactly four bytes
 }
 
+// Asks the host for the time as a plug-in does, with a filter mask.
+const VstTimeInfo* AskTime(Plugin& plugin, VstInt32 filter) {
+  return reinterpret_cast<const VstTimeInfo*>(
+      Plugin::HostCallback(plugin.effect(), audioMasterGetTime, 0, filter, nullptr, 0.0f));
+}
+
+TEST(PlugHost, TransportAnswersWithTheFlagsAskedForAndMovesOnWhilePlaying) {
+  auto plugin = LoadGain();
+  ASSERT_TRUE(plugin);
+  plugin->setSampleRate(48000.0f);
+  Transport transport;
+  transport.tempo = 140.0;
+  transport.timeSigNumerator = 7;
+  transport.timeSigDenominator = 8;
+  transport.playing = true;
+  plugin->setTransport(transport);
+
+  // The first answer after a change says so; every answer carries the
+  // transport's state and the validity flags of what was asked, no others.
+  const VstTimeInfo* first = AskTime(*plugin, kVstTempoValid);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->flags, kVstTempoValid | kVstTransportPlaying | kVstTransportChanged);
+  const struct {
+    VstInt32 filter;
+    VstInt32 validity;
+  } cases[] = {
+      {0, 0},
+      {kVstTransportPlaying, 0},
+      {kVstTempoValid | kVstTimeSigValid, kVstTempoValid | kVstTimeSigValid},
+      {kVstPpqPosValid | kVstBarsValid, kVstPpqPosValid | kVstBarsValid},
+      {0xFE00, kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid},  // no cycle, SMPTE or clock
+      {kVstNanosValid, kVstNanosValid},
+  };
+  for (const auto& c : cases) {
+    const VstTimeInfo* info = AskTime(*plugin, c.filter);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->flags, c.validity | kVstTransportPlaying) << c.filter;
+    EXPECT_EQ(info->tempo, 140.0);
+    EXPECT_EQ(info->timeSigNumerator, 7);
+    EXPECT_EQ(info->timeSigDenominator, 8);
+    EXPECT_EQ(info->sampleRate, 48000.0);
+    EXPECT_EQ(info->samplePos, 0.0);
+  }
+
+  // Each processed block moves the position on by its length.
+  float samples[600] = {};
+  float* channels[] = {samples, samples};
+  ASSERT_TRUE(plugin->process(channels, channels, 600));
+  double* doubles[] = {nullptr, nullptr};
+  std::vector<double> buffer(600);
+  doubles[0] = doubles[1] = buffer.data();
+  ASSERT_TRUE(plugin->processDouble(doubles, doubles, 600));
+  const VstTimeInfo* moved = AskTime(*plugin, kVstPpqPosValid | kVstBarsValid);
+  EXPECT_EQ(moved->samplePos, 1200.0);
+  EXPECT_EQ(plugin->transport().samplePos, 1200.0);
+  // 1200 frames at 48 kHz and 140 BPM are 0.5833 quarters, within the first bar.
+  EXPECT_DOUBLE_EQ(moved->ppqPos, 1200.0 / 48000.0 * 140.0 / 60.0);
+  EXPECT_EQ(moved->barStartPos, 0.0);
+
+  // Bars of 7/8 are 3.5 quarters long.
+  transport.samplePos = 48000.0 * 8.0;  // 8 s: 18.67 quarters, in the sixth bar
+  plugin->setTransport(transport);
+  EXPECT_EQ(AskTime(*plugin, kVstBarsValid)->barStartPos, 17.5);
+
+  // A stopped transport stands still and says it is not playing.
+  transport.playing = false;
+  transport.samplePos = 100.0;
+  plugin->setTransport(transport);
+  ASSERT_TRUE(plugin->process(channels, channels, 600));
+  const VstTimeInfo* stopped = AskTime(*plugin, kVstTempoValid);
+  EXPECT_EQ(stopped->samplePos, 100.0);
+  EXPECT_EQ(stopped->flags, kVstTempoValid);
+
+  // The log keeps what each request was answered.
+  const auto log = plugin->callbacks();
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(log.back().timeAnswered);
+  EXPECT_EQ(log.back().time.samplePos, 100.0);
+  plugin->clearTimeInfo();
+  EXPECT_EQ(AskTime(*plugin, kVstTempoValid), nullptr);
+  EXPECT_FALSE(plugin->callbacks().back().timeAnswered);
+}
+
 TEST(PlugHost, CallbackLogCanBeTurnedOff) {
   HostSettings settings;
   settings.logCallbacks = false;
@@ -141,8 +222,7 @@ TEST(PlugHost, CallbackLogCanBeTurnedOff) {
   EXPECT_EQ(plugin->countCallbacks(audioMasterGetTime), 0u);
 }
 
-#ifndef _WIN32
-// The processing engine of the command-line host (Linux only).
+// The processing engine that the command-line host and the tests share.
 TEST(PlugHost, ProcessingRefusesARecordWithImpossibleChannelCounts) {
   auto plugin = LoadGain();
   ASSERT_TRUE(plugin);
@@ -159,7 +239,6 @@ TEST(PlugHost, ProcessingRefusesARecordWithImpossibleChannelCounts) {
   EXPECT_NE(error.find("at most 1024"), std::string::npos) << error;
   plugin->effect()->numOutputs = 2;
 }
-#endif
 
 TEST(PlugHost, TwoInstancesOfOneFileAreIndependent) {
   auto first = LoadGain();

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/DebugLog.h"
 #include "runtime/Paths.h"
@@ -132,16 +134,32 @@ TEST(EffectObjectTest, ResumeThenFirstStateLoadInitialisesTwiceSecondLoadNot) {
   EXPECT_EQ(effect.initializations, 3);
 }
 
+std::vector<std::string> dataFilesOpened;
+void RecordDataFile(const std::string& path) { dataFilesOpened.push_back(path); }
+
+// Without a name nothing is opened at all: the module's folder itself (what an
+// empty name would give) is never tried. A named record is, for contrast.
 TEST(EffectObjectTest, DestroyingARecordInWriteModeWithoutNameWritesNothing) {
+  dataFilesOpened.clear();
+  SetDataFileObserverForTesting(RecordDataFile);
   std::vector<std::string> before;
   ListFiles(ModuleDirectory(), before);
   auto* effect = new TestEffect;
   effect->DoGetStateChunk(nullptr, false);
   ASSERT_EQ(effect->Files[0].Mode, FileModeWrite);
+  ASSERT_FALSE(effect->Files[0].Data.empty());
   delete effect;
+  EXPECT_EQ(dataFilesOpened, std::vector<std::string>());
   std::vector<std::string> after;
   ListFiles(ModuleDirectory(), after);
   EXPECT_EQ(before.size(), after.size());
+
+  auto* named = new TestEffect;
+  named->DoGetStateChunk(nullptr, false);
+  named->Files[0].Name = "no/such/folder/state.bin";
+  delete named;
+  EXPECT_EQ(dataFilesOpened, std::vector<std::string>{ModulePath("no/such/folder/state.bin")});
+  SetDataFileObserverForTesting(nullptr);
 }
 
 TEST(EffectObjectTest, DestructionFreesEveryImageHandle) {

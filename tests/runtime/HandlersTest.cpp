@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -95,6 +96,45 @@ TEST_F(HandlersTest, ChannelCountIsReadOnceAndServesEveryEffectObject) {
   EXPECT_EQ(twice[1][0], -7.0);  // channel 1 not processed in double precision
 }
 
+// A missing channel buffer inside valid arrays is treated like a missing
+// array: the block section runs, the sample section does not, and every
+// output buffer the host did pass keeps its contents.
+template <typename Sample>
+void ExpectMissingChannelLeavesOutputsAlone(int channels, bool missingInput, int missing) {
+  ResetProcessingChannelCountsForTesting();
+  TestRig rig;
+  rig.shell.numInputs = channels;
+  std::vector<std::vector<Sample>> in(channels, std::vector<Sample>(4, Sample(1))),
+      out(channels, std::vector<Sample>(4, Sample(-7)));
+  std::vector<Sample*> inPtr(channels), outPtr(channels);
+  for (int c = 0; c < channels; ++c) {
+    inPtr[c] = in[c].data();
+    outPtr[c] = out[c].data();
+  }
+  (missingInput ? inPtr : outPtr)[missing] = nullptr;
+  if constexpr (sizeof(Sample) == sizeof(float)) {
+    OnProcessReplacing(&rig.shell, inPtr.data(), outPtr.data(), 4);
+  } else {
+    OnProcessDoubleReplacing(&rig.shell, inPtr.data(), outPtr.data(), 4);
+  }
+  const std::string what = std::to_string(channels) + " channels, " + (missingInput ? "input " : "output ") +
+                           std::to_string(missing) + (sizeof(Sample) == sizeof(float) ? ", single" : ", double");
+  EXPECT_EQ(rig.effect->blocks, 1) << what;
+  EXPECT_EQ(rig.effect->frames, 0) << what;
+  for (int c = 0; c < channels; ++c) EXPECT_EQ(out[c], std::vector<Sample>(4, Sample(-7))) << what << ": " << c;
+}
+
+TEST_F(HandlersTest, AMissingChannelBufferLeavesEveryOutputAlone) {
+  for (const int channels : {2, 3}) {
+    for (const bool missingInput : {true, false}) {
+      for (int missing = 0; missing < channels; ++missing) {
+        ExpectMissingChannelLeavesOutputsAlone<float>(channels, missingInput, missing);
+        ExpectMissingChannelLeavesOutputsAlone<double>(channels, missingInput, missing);
+      }
+    }
+  }
+}
+
 TEST_F(HandlersTest, NoChannelsRunsOnlyTheSampleSection) {
   TestRig rig;
   rig.shell.numInputs = 0;
@@ -127,15 +167,19 @@ TEST_F(HandlersTest, ConcurrentFirstCallsAgreeOnOneCount) {
 
 TEST_F(HandlersTest, CreateSetsUpTheShellItIsGivenBeforeShellIsStored) {
   TestEffect* effect = new TestEffect;
+  bool destroyed = false;
+  effect->destroyed = &destroyed;
   effect->ChannelCount = 2;
   effect->UniqueID = 2;
   CTrell shell(static_cast<TMorvane*>(effect));
   OnCreate(&shell);
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"SetNumInputs 2", "SetNumOutputs 2", "SetUniqueID 2",
                                                     "CreateEditor 200 200", "SetProgramsAreChunks 1"}));
-  OnDestroy(&shell);  // deletes the effect object
+  OnDestroy(&shell);
+  EXPECT_TRUE(destroyed);  // the effect object is deleted
   CTrell empty;
   OnDestroy(&empty);  // nothing to delete
+  EXPECT_TRUE(empty.calls.empty());
 }
 
 TEST_F(HandlersTest, LifecycleHandlersReachTheirOperations) {
@@ -147,8 +191,11 @@ TEST_F(HandlersTest, LifecycleHandlersReachTheirOperations) {
   rig.effect->GetString(3) = "x";
   OnOpen(&rig.shell);
   EXPECT_TRUE(rig.effect->Strings.empty());
+  rig.effect->log.clear();
   OnSuspend(&rig.shell);
+  EXPECT_EQ(rig.effect->log, (std::vector<std::string>{"Suspend"}));
   OnClose(&rig.shell);
+  EXPECT_EQ(rig.effect->log, (std::vector<std::string>{"Suspend", "Close"}));
 }
 
 TEST_F(HandlersTest, DescriptionTextsAreCutToTheirLimits) {

@@ -11,7 +11,12 @@
 
 class TestEffect : public TMorvane {
  public:
+  ~TestEffect() override {
+    if (destroyed != nullptr) *destroyed = true;
+  }
   void DoSliderChange() override { log.push_back("SliderChange"); }
+  void DoSuspend() override { log.push_back("Suspend"); }
+  void DoClose() override { log.push_back("Close"); }
   void DoBlock() override {
     ++blocks;
     log.push_back("Block");
@@ -38,6 +43,7 @@ class TestEffect : public TMorvane {
   int touchedChannels = 64;
   int serializedSliders = 3;
   std::vector<std::string> log;
+  bool* destroyed = nullptr;  // set to true by the destructor
 };
 
 // An effect object joined to a fake shell, as the entry point joins them.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "transform/FFT.h"
 #include "transform/FFTKernelTable.h"
 #include "transform/FFTPasses.h"
@@ -43,9 +46,23 @@ TEST_F(FFTKernelsTest, ImpulseAtOneThroughForward8And16IsExact) {
   ExpectExactly(b, expected16);
 }
 
-// Every size and direction, through the driver and through each instruction
-// set's kernels, against a scalar transcription of the recursion: the
-// vectorised code must not change a single bit.
+// The routines named after a size and direction, by the length's bit count.
+struct NamedRoutine {
+  void (*run)(Complex*);
+  int bits;
+  int inverse;
+};
+const NamedRoutine kNamedRoutines[] = {
+    {FFTForward8, 3, 0},     {FFTInverse8, 3, 1},     {FFTForward16, 4, 0},    {FFTInverse16, 4, 1},
+    {FFTForward128, 7, 0},   {FFTInverse128, 7, 1},   {FFTForward256, 8, 0},   {FFTForward512, 9, 0},
+    {FFTInverse512, 9, 1},   {FFTInverse1024, 10, 1}, {FFTForward4096, 12, 0}, {FFTInverse4096, 12, 1},
+    {FFTForward8192, 13, 0}, {FFTInverse8192, 13, 1},
+};
+
+// Every size and direction, through the driver, each instruction set's
+// kernels and the named routine of that size, against a scalar transcription
+// of the recursion: the vectorised code must not change a single bit, and a
+// named routine must be the transform its name says.
 TEST_F(FFTKernelsTest, EveryLengthMatchesScalarRecursionBitForBit) {
   std::vector<const FFTKernelTable*> tables = {&FFTBaselineKernels()};
   if (FFTAvxKernels() != nullptr) tables.push_back(FFTAvxKernels());
@@ -60,38 +77,25 @@ TEST_F(FFTKernelsTest, EveryLengthMatchesScalarRecursionBitForBit) {
         transformtest::ReferenceForward(reference.data(), n);
       }
       std::vector<std::vector<Complex>> results(1, input);
+      std::vector<std::string> names = {"driver"};
       FFT(results[0].data(), n, inverse);
-      for (const FFTKernelTable* table : tables) {
+      for (std::size_t t = 0; t < tables.size(); ++t) {
         results.push_back(input);
-        (inverse ? table->inverse[bits] : table->forward[bits])(results.back().data());
+        names.push_back("kernel table " + std::to_string(t));
+        (inverse ? tables[t]->inverse[bits] : tables[t]->forward[bits])(results.back().data());
+      }
+      for (const NamedRoutine& routine : kNamedRoutines) {
+        if (routine.bits != bits || routine.inverse != inverse) continue;
+        results.push_back(input);
+        names.push_back("named routine");
+        routine.run(results.back().data());
       }
       for (size_t r = 0; r < results.size(); ++r) {
         int mismatches = 0;
         for (int i = 0; i < n; ++i) mismatches += SameBits(results[r][i], reference[i]) ? 0 : 1;
-        EXPECT_EQ(mismatches, 0) << "length " << n << " inverse " << inverse << " result " << r;
+        EXPECT_EQ(mismatches, 0) << "length " << n << " inverse " << inverse << ": " << names[r];
       }
     }
-  }
-}
-
-TEST_F(FFTKernelsTest, NamedRoutinesEqualTheDriver) {
-  struct Routine {
-    void (*run)(Complex*);
-    int n;
-    int inverse;
-  };
-  const Routine routines[] = {
-      {FFTForward8, 8, 0},       {FFTInverse8, 8, 1},       {FFTForward16, 16, 0},    {FFTInverse16, 16, 1},
-      {FFTForward128, 128, 0},   {FFTInverse128, 128, 1},   {FFTForward256, 256, 0},  {FFTForward512, 512, 0},
-      {FFTInverse512, 512, 1},   {FFTInverse1024, 1024, 1}, {FFTForward4096, 4096, 0}, {FFTInverse4096, 4096, 1},
-      {FFTForward8192, 8192, 0}, {FFTInverse8192, 8192, 1},
-  };
-  for (const Routine& r : routines) {
-    std::vector<Complex> x = RandomSignal(r.n, 7u);
-    std::vector<Complex> y = x;
-    r.run(x.data());
-    FFT(y.data(), r.n, r.inverse);
-    for (int i = 0; i < r.n; ++i) ASSERT_TRUE(SameBits(x[i], y[i])) << r.n << " " << r.inverse << " at " << i;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,45 +10,61 @@
 #include <iomanip>
 #include <memory>
 #include <sstream>
+#include <utility>
 
-#include "tools/plughost/AudioFiles.h"
 #include "tools/plughost/EditorSnapshot.h"
+#include "tools/plughost/EditorWindow.h"
+#include "tools/plughost/FileHelpers.h"
 #include "tools/plughost/PlugHost.h"
+#include "tools/plughost/ProcessingEngine.h"
+#include "tools/plughost/SoundFiles.h"
+#include "tools/plughost/TestSignal.h"
+#include "tools/plughost/WaveformPlot.h"
 
 namespace plughost {
 
 namespace {
-
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kBadUsage = 2;
 
 const char kUsage[] =
     "plughost - a VST 2.4 test host\n"
     "\n"
     "usage:\n"
     "  plughost info PLUGIN\n"
-    "  plughost process PLUGIN [IN.wav] OUT.wav [--block N] [--double] [--rate HZ] [--seconds S]\n"
+    "  plughost process PLUGIN [IN] OUT [--block N] [--double] [--rate HZ] [--seconds S]\n"
+    "                   [--tempo BPM] [--time-signature N/D] [--playing] [--plot PICTURE.png]\n"
     "  plughost state PLUGIN [--load FILE] [--save FILE] [--preset]\n"
     "  plughost editor PLUGIN --snapshot OUT.png\n"
     "  plughost --help\n"
     "\n"
-    "info     prints the plug-in's identity, flags, inputs and outputs, programs,\n"
-    "         parameters and capabilities.\n"
-    "process  runs IN.wav (any rate and channel layout libsndfile reads) through the\n"
-    "         plug-in, or the built-in test signal (a sweep over a low tone) when no\n"
-    "         input is given, and writes OUT.wav as 32-bit float WAV with one channel\n"
-    "         per plug-in output.\n"
+    "info     prints the plug-in's identity, flags, inputs and outputs, programs\n"
+    "         (the current one marked), parameters, editor size and capabilities.\n"
+    "process  runs IN (any sound file libsndfile reads, at its own rate) through\n"
+    "         the plug-in, or the built-in test signal when no input is given, and\n"
+    "         writes OUT, one channel per plug-in output, in the format its name\n"
+    "         ends in: .wav (32-bit float), .flac (24-bit), .aiff or .aif (32-bit\n"
+    "         float) or .ogg (Vorbis); other names are refused.\n"
+    "         The built-in signal: a quiet tone, a loud one while a DC offset fades\n"
+    "         in, silence, then a tone of medium level.\n"
     "         Channels are not mapped: an input whose channel count differs from the\n"
     "         plug-in's number of inputs is refused.\n"
-    "         OUT.wav is written to a temporary file beside it and renamed when\n"
+    "         OUT is written to a temporary file beside it and renamed when\n"
     "         complete; it may not be the input file or the plug-in file.\n"
-    "           --block N     frames per processing call (default 512)\n"
-    "           --double      process in double precision\n"
-    "           --rate HZ     sample rate of the test signal (default 44100)\n"
-    "           --seconds S   length of the test signal (default 5)\n"
-    "         Prints the real-time factor (audio duration / processing time) at the\n"
-    "         end; draws a progress bar while it runs when stderr is a terminal.\n"
+    "           --block N             frames per processing call (default 512)\n"
+    "           --double              process in double precision\n"
+    "           --rate HZ             sample rate of the built-in signal (default\n"
+    "                                 44100); refused with IN, which keeps its own\n"
+    "           --seconds S           length of the built-in signal (default 5);\n"
+    "                                 refused with IN\n"
+    "           --tempo BPM           tempo of the host's transport (default 120)\n"
+    "           --time-signature N/D  its time signature (default 4/4)\n"
+    "           --playing             the transport runs, its position moving on\n"
+    "                                 block by block (otherwise it stands at 0)\n"
+    "           --plot PICTURE.png    also draws the input and the output, every\n"
+    "                                 channel, the whole length, as a PNG\n"
+    "         The plug-in gets the transport whenever it asks for the time, with\n"
+    "         the validity flags of what it asks for. Prints the real-time factor\n"
+    "         (audio duration / processing time) at the end; draws a progress bar\n"
+    "         while it runs when stderr is a terminal.\n"
     "state    --load FILE   hands the bytes of FILE to the plug-in as its state chunk\n"
     "         --save FILE   writes the plug-in's state chunk to FILE (after --load;\n"
     "                       not the loaded file or the plug-in file)\n"
@@ -58,49 +75,111 @@ const char kUsage[] =
     "         until it has painted, writes what the window shows to OUT.png as PNG\n"
     "         and closes the editor.\n"
     "\n"
-    "exit status: 0 done, 1 failed (the reason on one line of stderr), 2 bad usage.\n";
+    "Options may also be written --name=value; -- ends the options.\n"
+    "exit status: 0 done, 1 failed, 2 bad usage; the reason is one line on stderr.\n";
 
-// Options and positional words of one command.
-struct Arguments {
-  std::vector<std::string> words;
-  std::vector<std::pair<std::string, std::string>> options;  // name, value ("" for flags)
+// What a command takes: its words (the plug-in first) and its options.
+struct OptionSpec {
+  const char* name;
+  bool takesValue;
 };
 
-bool TakesValue(const std::string& option) {
-  return option == "--block" || option == "--rate" || option == "--seconds" || option == "--load" ||
-         option == "--save";
-}
+struct CommandSpec {
+  const char* name;
+  const char* synopsis;
+  std::size_t minWords;
+  std::size_t maxWords;
+  std::vector<OptionSpec> options;
+};
 
-bool IsFlag(const std::string& option) { return option == "--double" || option == "--preset"; }
+const CommandSpec kCommands[] = {
+    {"info", "plughost info PLUGIN", 1, 1, {}},
+    {"process",
+     "plughost process PLUGIN [IN] OUT [options]",
+     2,
+     3,
+     {{"--block", true},
+      {"--double", false},
+      {"--rate", true},
+      {"--seconds", true},
+      {"--tempo", true},
+      {"--time-signature", true},
+      {"--playing", false},
+      {"--plot", true}}},
+    {"state", "plughost state PLUGIN [--load FILE] [--save FILE] [--preset]", 1, 1,
+     {{"--load", true}, {"--save", true}, {"--preset", false}}},
+    {"editor", "plughost editor PLUGIN --snapshot OUT.png", 1, 1, {{"--snapshot", true}}},
+};
+
+// One command line, parsed against its command's spec.
+struct Arguments {
+  const CommandSpec* command = nullptr;
+  std::vector<std::string> words;
+  std::vector<std::pair<std::string, std::string>> options;  // name, value ("" for flags)
+
+  // The value of an option; given twice, the later one counts.
+  const std::string* option(const std::string& name) const {
+    for (auto it = options.rbegin(); it != options.rend(); ++it) {
+      if (it->first == name) return &it->second;
+    }
+    return nullptr;
+  }
+  bool has(const std::string& name) const { return option(name) != nullptr; }
+};
 
 bool Parse(const std::vector<std::string>& arguments, Arguments* parsed, std::string* error) {
+  const CommandSpec& command = *parsed->command;
+  bool optionsEnded = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
-    if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
-      if (TakesValue(word)) {
-        if (i + 1 >= arguments.size()) {
-          *error = word + " needs a value";
-          return false;
-        }
-        parsed->options.emplace_back(word, arguments[++i]);
-      } else if (IsFlag(word)) {
-        parsed->options.emplace_back(word, "");
-      } else {
-        *error = "unknown option " + word;
+    if (optionsEnded || word.size() < 2 || word.compare(0, 1, "-") != 0) {
+      parsed->words.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& candidate : command.options) {
+      if (name == candidate.name) spec = &candidate;
+    }
+    if (spec == nullptr) {
+      *error = std::string(command.name) + " has no option " + name;
+      return false;
+    }
+    if (!spec->takesValue) {
+      if (equals != std::string::npos) {
+        *error = name + " takes no value";
         return false;
       }
+      parsed->options.emplace_back(name, "");
+    } else if (equals != std::string::npos) {
+      parsed->options.emplace_back(name, word.substr(equals + 1));
+    } else if (i + 1 < arguments.size()) {
+      parsed->options.emplace_back(name, arguments[++i]);
     } else {
-      parsed->words.push_back(word);
+      *error = name + " needs a value";
+      return false;
     }
+  }
+  if (parsed->words.size() < command.minWords || parsed->words.size() > command.maxWords) {
+    *error = parsed->words.empty() ? "no plug-in given" : "wrong number of file names";
+    return false;
   }
   return true;
 }
 
-const std::string* Option(const Arguments& arguments, const std::string& name) {
-  for (const auto& option : arguments.options) {
-    if (option.first == name) return &option.second;
-  }
-  return nullptr;
+int BadUsage(std::ostream& err, const std::string& what) {
+  err << "plughost: " << what << " (see plughost --help)\n";
+  return kBadUsage;
+}
+
+int Failed(std::ostream& err, const std::string& what) {
+  err << "plughost: " << what << "\n";
+  return kFailed;
 }
 
 bool ParseNumber(const std::string& text, double low, double high, double* value) {
@@ -109,6 +188,28 @@ bool ParseNumber(const std::string& text, double low, double high, double* value
   const double parsed = std::strtod(text.c_str(), &end);
   if (end == nullptr || *end != '\0' || !std::isfinite(parsed) || parsed < low || parsed > high) return false;
   *value = parsed;
+  return true;
+}
+
+// "N/D" with N from 1 to 64 and D a power of two up to 64.
+bool ParseTimeSignature(const std::string& text, VstInt32* numerator, VstInt32* denominator) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos) return false;
+  double n = 0.0, d = 0.0;
+  if (!ParseNumber(text.substr(0, slash), 1.0, 64.0, &n) || n != std::floor(n)) return false;
+  if (!ParseNumber(text.substr(slash + 1), 1.0, 64.0, &d) || d != std::floor(d)) return false;
+  const int whole = static_cast<int>(d);
+  if ((whole & (whole - 1)) != 0) return false;
+  *numerator = static_cast<VstInt32>(n);
+  *denominator = static_cast<VstInt32>(whole);
+  return true;
+}
+
+bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - suffix.size() + i])) != suffix[i]) return false;
+  }
   return true;
 }
 
@@ -150,7 +251,7 @@ const char* CategoryName(VstIntPtr category) {
 bool OutputIsAnInput(const std::string& output, std::initializer_list<const std::string*> inputs,
                      std::ostream& err) {
   for (const std::string* input : inputs) {
-    if (input != nullptr && SameFile(*input, output)) {
+    if (input != nullptr && (*input == output || SameFile(*input, output))) {
       err << "plughost: the output " << output << " is the input file " << *input << "; choose another name\n";
       return true;
     }
@@ -158,20 +259,22 @@ bool OutputIsAnInput(const std::string& output, std::initializer_list<const std:
   return false;
 }
 
+// Every command's host answers time requests as a DAW's stopped transport
+// does, unless the command sets another.
 std::unique_ptr<Plugin> LoadOrReport(const std::string& path, std::ostream& err) {
   std::string error;
   HostSettings settings;
   settings.logCallbacks = false;  // nobody reads it here, and a long file would make it large
   std::unique_ptr<Plugin> plugin = Plugin::Load(path, &error, settings);
-  if (!plugin) err << "plughost: " << error << "\n";
+  if (!plugin) {
+    err << "plughost: " << error << "\n";
+    return nullptr;
+  }
+  plugin->setTransport(Transport());
   return plugin;
 }
 
 int Info(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.words.size() != 1 || !arguments.options.empty()) {
-    err << "plughost: usage: plughost info PLUGIN\n";
-    return kBadUsage;
-  }
   std::unique_ptr<Plugin> plugin = LoadOrReport(arguments.words[0], err);
   if (!plugin) return kFailed;
   plugin->open();
@@ -193,10 +296,17 @@ int Info(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   out << "outputs:        " << e.numOutputs << "\n";
   out << "initial delay:  " << e.initialDelay << "\n";
   out << "programs:       " << e.numPrograms << "\n";
+  const VstIntPtr current = plugin->dispatch(effGetProgram);
   for (VstInt32 p = 0; p < e.numPrograms; ++p) {
     bool answered = false;
-    const std::string name = plugin->programNameIndexed(p, &answered);
-    out << "  " << p << ": " << (answered ? name : std::string("(no name given)")) << "\n";
+    std::string name = plugin->programNameIndexed(p, &answered);
+    // Hosts fall back to the current program's own name when the indexed request fails.
+    if (!answered && p == current) {
+      name = plugin->programName();
+      answered = true;
+    }
+    out << "  " << p << ": " << (answered ? name : std::string("(no name given)"))
+        << (p == current ? " (current)" : "") << "\n";
   }
   out << "parameters:     " << e.numParams << "\n";
   for (VstInt32 p = 0; p < e.numParams; ++p) {
@@ -258,54 +368,71 @@ class ProgressBar {
 };
 
 int Process(const Arguments& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
-  if (arguments.words.size() < 2 || arguments.words.size() > 3) {
-    err << "plughost: usage: plughost process PLUGIN [IN.wav] OUT.wav [options]\n";
-    return kBadUsage;
-  }
+  const bool hasInput = arguments.words.size() == 3;
+  const std::string& outputPath = arguments.words.back();
   ProcessOptions options;
   double rate = 44100.0;
   double seconds = 5.0;
   double number = 0.0;
-  if (const std::string* value = Option(arguments, "--block")) {
+  Transport transport;
+  if (const std::string* value = arguments.option("--block")) {
     if (!ParseNumber(*value, 1.0, 1048576.0, &number) || number != std::floor(number)) {
-      err << "plughost: --block wants a whole number from 1 to 1048576\n";
-      return kBadUsage;
+      return BadUsage(err, "--block wants a whole number from 1 to 1048576");
     }
     options.blockSize = static_cast<int>(number);
   }
-  if (const std::string* value = Option(arguments, "--rate")) {
+  if (const std::string* value = arguments.option("--rate")) {
+    if (hasInput) {
+      return BadUsage(err, "--rate sets the rate of the built-in signal; " + arguments.words[1] +
+                               " is processed at its own rate");
+    }
     if (!ParseNumber(*value, 1000.0, 1536000.0, &rate)) {
-      err << "plughost: --rate wants a sample rate from 1000 to 1536000\n";
-      return kBadUsage;
+      return BadUsage(err, "--rate wants a sample rate from 1000 to 1536000");
     }
   }
-  if (const std::string* value = Option(arguments, "--seconds")) {
+  if (const std::string* value = arguments.option("--seconds")) {
+    if (hasInput) {
+      return BadUsage(err, "--seconds sets the length of the built-in signal; " + arguments.words[1] +
+                               " is processed whole");
+    }
     if (!ParseNumber(*value, 0.0, 3600.0, &seconds) || seconds <= 0.0) {
-      err << "plughost: --seconds wants a length above 0 and up to 3600\n";
-      return kBadUsage;
+      return BadUsage(err, "--seconds wants a length above 0 and up to 3600");
     }
   }
-  if (Option(arguments, "--load") || Option(arguments, "--save") || Option(arguments, "--preset")) {
-    err << "plughost: --load, --save and --preset belong to the state command\n";
-    return kBadUsage;
+  if (const std::string* value = arguments.option("--tempo")) {
+    if (!ParseNumber(*value, 1.0, 999.0, &transport.tempo)) return BadUsage(err, "--tempo wants 1 to 999 BPM");
   }
-  options.doublePrecision = Option(arguments, "--double") != nullptr;
-  const bool hasInput = arguments.words.size() == 3;
-  const std::string& outputPath = arguments.words.back();
+  if (const std::string* value = arguments.option("--time-signature")) {
+    if (!ParseTimeSignature(*value, &transport.timeSigNumerator, &transport.timeSigDenominator)) {
+      return BadUsage(err, "--time-signature wants N/D, N from 1 to 64 and D one of 1, 2, 4, 8, 16, 32, 64");
+    }
+  }
+  transport.playing = arguments.has("--playing");
+  options.doublePrecision = arguments.has("--double");
+  const std::string* inputPath = hasInput ? &arguments.words[1] : nullptr;
+  if (OutputIsAnInput(outputPath, {&arguments.words[0], inputPath}, err)) return kFailed;
+  SoundFormat format;
+  if (!SoundFormatFor(outputPath, &format)) {
+    return BadUsage(err, "cannot tell the format of " + outputPath + " from its name: end it in " +
+                             WritableExtensions());
+  }
+  const std::string* plotPath = arguments.option("--plot");
+  if (plotPath != nullptr && !EndsWithIgnoringCase(*plotPath, ".png")) {
+    return BadUsage(err, "--plot draws a PNG picture: its name must end in .png");
+  }
+  if (plotPath != nullptr) {
+    if (OutputIsAnInput(*plotPath, {&arguments.words[0], inputPath}, err)) return kFailed;
+    if (*plotPath == outputPath || SameFile(*plotPath, outputPath)) {
+      return BadUsage(err, "the picture and the sound cannot go to the same file " + outputPath);
+    }
+  }
+
   std::string error;
   AudioReader reader;
-  if (OutputIsAnInput(outputPath, {&arguments.words[0], hasInput ? &arguments.words[1] : nullptr}, err)) {
-    return kFailed;
-  }
-  if (hasInput) {
-    const std::string& inputPath = arguments.words[1];
-    if (!reader.open(inputPath, &error)) {
-      err << "plughost: " << error << "\n";
-      return kFailed;
-    }
-  }
+  if (hasInput && !reader.open(*inputPath, &error)) return Failed(err, error);
   std::unique_ptr<Plugin> plugin = LoadOrReport(arguments.words[0], err);
   if (!plugin) return kFailed;
+  plugin->setTransport(transport);
   plugin->open();
   const AEffect& effect = *plugin->effect();
 
@@ -315,6 +442,10 @@ int Process(const Arguments& arguments, std::ostream& out, std::ostream& err, bo
   const double signalFrames = std::floor(seconds * rate);
   const std::size_t expectedFrames = hasInput ? reader.frames() : static_cast<std::size_t>(signalFrames);
   const double signalSeconds = static_cast<double>(expectedFrames) / rate;
+  WaveformPlot plot;
+  if (!hasInput) {
+    for (const Passage& passage : TestSignalPassages()) plot.mark(passage.start * signalSeconds, passage.name);
+  }
   std::size_t position = 0;
   BlockSource source;
   if (hasInput) {
@@ -333,6 +464,14 @@ int Process(const Arguments& arguments, std::ostream& out, std::ostream& err, bo
       return true;
     };
   }
+  if (plotPath != nullptr) {
+    source = [&plot, next = std::move(source)](Block* block, std::size_t maxFrames, std::size_t* got,
+                                                std::string* why) {
+      if (!next(block, maxFrames, got, why)) return false;
+      plot.addInput(*block, *got);
+      return true;
+    };
+  }
   AudioWriter writer;
   bool writerOpen = false;
   const BlockSink sink = [&](const Block& block, std::size_t frames, std::string* why) {
@@ -340,6 +479,7 @@ int Process(const Arguments& arguments, std::ostream& out, std::ostream& err, bo
       if (!writer.open(outputPath, static_cast<int>(block.size()), sampleRate, why)) return false;
       writerOpen = true;
     }
+    if (plotPath != nullptr) plot.addOutput(block, frames);
     return writer.write(block, frames, why);
   };
 
@@ -350,32 +490,37 @@ int Process(const Arguments& arguments, std::ostream& out, std::ostream& err, bo
                             &error);
   bar.finish();
   const int outputs = effect.numOutputs;
+  const std::string title = plugin->effectName() + ": input and output";
+  const std::size_t timeRequests = plugin->timeRequests();
+  const Transport ended = plugin->transport();
   plugin->close();
   // An empty input still gives a valid (empty) file.
   if (done && !writerOpen) done = writerOpen = writer.open(outputPath, outputs, sampleRate, &error);
   if (done) done = writer.commit(&error);
-  if (!done) {
-    err << "plughost: " << error << "\n";
-    return kFailed;
-  }
+  if (done && plotPath != nullptr) done = plot.write(*plotPath, sampleRate, title, &error);
+  if (!done) return Failed(err, error);
   const double factor = report.audioSeconds / std::max(report.processingSeconds, 1e-9);
-  out << "wrote " << outputPath << ": " << outputs << " channel(s), " << sampleRate << " Hz, "
-      << report.frames << " frames"
+  out << "wrote " << outputPath << " (" << writer.format().description << "): " << outputs << " channel(s), "
+      << sampleRate << " Hz, " << report.frames << " frames"
       << (options.doublePrecision ? " (double precision)" : "") << "\n";
+  if (plotPath != nullptr) out << "drew the input and the output in " << *plotPath << "\n";
+  out << "transport: " << transport.tempo << " BPM in " << transport.timeSigNumerator << "/"
+      << transport.timeSigDenominator << ", ";
+  if (transport.playing) {
+    out << "playing from frame 0 to " << std::fixed << std::setprecision(0) << ended.samplePos;
+  } else {
+    out << "stopped at frame 0";
+  }
+  out << "; the plug-in asked for the time " << timeRequests << " time(s)\n";
   out << std::fixed << std::setprecision(2) << "real-time factor: " << factor << " (" << report.audioSeconds
       << " s of audio in " << std::setprecision(4) << report.processingSeconds << " s)\n";
   return kDone;
 }
 
 int State(const Arguments& arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.words.size() != 1 || Option(arguments, "--block") || Option(arguments, "--rate") ||
-      Option(arguments, "--seconds") || Option(arguments, "--double")) {
-    err << "plughost: usage: plughost state PLUGIN [--load FILE] [--save FILE] [--preset]\n";
-    return kBadUsage;
-  }
-  const bool isPreset = Option(arguments, "--preset") != nullptr;
-  const std::string* loadPath = Option(arguments, "--load");
-  const std::string* savePath = Option(arguments, "--save");
+  const bool isPreset = arguments.has("--preset");
+  const std::string* loadPath = arguments.option("--load");
+  const std::string* savePath = arguments.option("--save");
   if (savePath != nullptr && OutputIsAnInput(*savePath, {&arguments.words[0], loadPath}, err)) return kFailed;
   std::vector<unsigned char> loaded;
   std::string error;
@@ -413,6 +558,31 @@ int State(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   return kDone;
 }
 
+int Editor(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+  const std::string* snapshotPath = arguments.option("--snapshot");
+  if (snapshotPath == nullptr) return BadUsage(err, "editor needs --snapshot OUT.png");
+  if (!EndsWithIgnoringCase(*snapshotPath, ".png")) {
+    return BadUsage(err, "--snapshot writes a PNG picture: its name must end in .png");
+  }
+  if (OutputIsAnInput(*snapshotPath, {&arguments.words[0]}, err)) return kFailed;
+  std::unique_ptr<Plugin> plugin = LoadOrReport(arguments.words[0], err);
+  if (plugin == nullptr) return kFailed;
+  plugin->open();
+  plugin->setSampleRate(44100.0f);
+  plugin->setBlockSize(512);
+  plugin->resume();
+  EditorPicture picture;
+  std::string error;
+  const bool taken = SnapshotEditor(*plugin, &picture, &error);
+  plugin->suspend();
+  plugin->close();
+  if (!taken || !WritePng(picture.pixels, picture.width, picture.height, *snapshotPath, &error)) {
+    return Failed(err, error);
+  }
+  out << "wrote " << *snapshotPath << " (" << picture.width << " x " << picture.height << ")\n";
+  return kDone;
+}
+
 }  // namespace
 
 const char* UsageText() { return kUsage; }
@@ -423,29 +593,28 @@ int RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     err << kUsage;
     return kBadUsage;
   }
-  const std::string& command = arguments[0];
-  if (command == "--help" || command == "-h" || command == "help") {
-    out << kUsage;
-    return kDone;
-  }
   for (const std::string& word : arguments) {
-    if (word == "--help" || word == "-h") {
+    if (word == "--") break;
+    if (word == "--help" || word == "-h" || (&word == &arguments[0] && word == "help")) {
       out << kUsage;
       return kDone;
     }
   }
-  if (command == "editor") return RunEditorCommand(arguments, out, err);
   Arguments parsed;
+  for (const CommandSpec& command : kCommands) {
+    if (arguments[0] == command.name) parsed.command = &command;
+  }
+  if (parsed.command == nullptr) return BadUsage(err, "unknown command " + arguments[0]);
   std::string error;
   if (!Parse(arguments, &parsed, &error)) {
-    err << "plughost: " << error << " (see plughost --help)\n";
+    err << "plughost: " << error << " (usage: " << parsed.command->synopsis << "; see plughost --help)\n";
     return kBadUsage;
   }
+  const std::string command = parsed.command->name;
   if (command == "info") return Info(parsed, out, err);
   if (command == "process") return Process(parsed, out, err, showProgress);
   if (command == "state") return State(parsed, out, err);
-  err << "plughost: unknown command " << command << " (see plughost --help)\n";
-  return kBadUsage;
+  return Editor(parsed, out, err);
 }
 
 }  // namespace plughost

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tools/plughost/Commands.h"
 #include "tools/plughost/EditorWindow.h"
 
 namespace plughost {
@@ -42,48 +43,6 @@ bool SnapshotEditor(Plugin& plugin, EditorPicture* picture, std::string* error) 
   picture->height = height;
   picture->pixels.swap(pixels);
   return true;
-}
-
-int RunEditorCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  std::string pluginPath, snapshotPath;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (arguments[i] == "--snapshot") {
-      if (i + 1 >= arguments.size()) {
-        err << "plughost: --snapshot needs a value (see plughost --help)\n";
-        return 2;
-      }
-      snapshotPath = arguments[++i];
-    } else if (pluginPath.empty() && arguments[i].compare(0, 2, "--") != 0) {
-      pluginPath = arguments[i];
-    } else {
-      err << "plughost: unexpected " << arguments[i] << " (see plughost --help)\n";
-      return 2;
-    }
-  }
-  if (pluginPath.empty() || snapshotPath.empty()) {
-    err << "plughost: editor needs PLUGIN and --snapshot OUT.png (see plughost --help)\n";
-    return 2;
-  }
-  std::string error;
-  std::unique_ptr<Plugin> plugin = Plugin::Load(pluginPath, &error);
-  if (plugin == nullptr) {
-    err << "plughost: " << error << "\n";
-    return 1;
-  }
-  plugin->open();
-  plugin->setSampleRate(44100.0f);
-  plugin->setBlockSize(512);
-  plugin->resume();
-  EditorPicture picture;
-  const bool taken = SnapshotEditor(*plugin, &picture, &error);
-  plugin->suspend();
-  plugin->close();
-  if (!taken || !WritePng(picture.pixels, picture.width, picture.height, snapshotPath, &error)) {
-    err << "plughost: " << error << "\n";
-    return 1;
-  }
-  out << "wrote " << snapshotPath << " (" << picture.width << " x " << picture.height << ")\n";
-  return 0;
 }
 
 }  // namespace plughost

@@ -1,6 +1,5 @@
-// The editor command: opens a plug-in's editor in a real window on the
-// current X display, idles it as a DAW does until it has painted, and reads
-// back what the window shows.
+// A plug-in's editor in a real window on the current X display, idled as a
+// DAW idles it until it has painted, and what the window then shows.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +22,5 @@ struct EditorPicture {
 constexpr int kIdleIntervalMs = 40;
 constexpr int kPaintTimeoutMs = 5000;
 bool SnapshotEditor(Plugin& plugin, EditorPicture* picture, std::string* error);
-
-// "editor PLUGIN --snapshot OUT.png" (arguments include the word "editor").
-int RunEditorCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace plughost

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include "tools/plughost/ModuleLoader.h"
@@ -106,16 +108,28 @@ VstIntPtr Plugin::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIn
   call.opt = opt;
   call.filterMask = opcode == audioMasterGetTime ? value : 0;
   call.withInstance = effect != nullptr;
+  if (opcode == audioMasterGetTime) ++timeRequests_;
 
   CallbackOverride callbackOverride;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (settings_.logCallbacks) log_.push_back(call);
     callbackOverride = settings_.callbackOverride;
   }
   VstIntPtr result = 0;
-  if (callbackOverride && callbackOverride(call, ptr, &result)) return result;
+  if (!(callbackOverride && callbackOverride(call, ptr, &result))) result = builtInAnswer(opcode, value, ptr);
 
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (settings_.logCallbacks) {
+    if (opcode == audioMasterGetTime && result != 0) {
+      call.timeAnswered = true;
+      call.time = *reinterpret_cast<const VstTimeInfo*>(result);
+    }
+    log_.push_back(call);
+  }
+  return result;
+}
+
+VstIntPtr Plugin::builtInAnswer(VstInt32 opcode, VstIntPtr value, void* ptr) {
   switch (opcode) {
     case audioMasterVersion: {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -123,9 +137,7 @@ VstIntPtr Plugin::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIn
     }
     case audioMasterGetTime: {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (!hasTimeInfo_) return 0;
-      timeAnswer_ = timeInfo_;
-      return reinterpret_cast<VstIntPtr>(&timeAnswer_);
+      return reinterpret_cast<VstIntPtr>(timeAnswer(value));
     }
     case audioMasterProcessEvents: {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -160,6 +172,53 @@ VstIntPtr Plugin::answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIn
       return 1;
     default:
       return 0;
+  }
+}
+
+const VstTimeInfo* Plugin::timeAnswer(VstIntPtr filter) {
+  switch (timeSource_) {
+    case TimeSource::None:
+      return nullptr;
+    case TimeSource::Fixed:
+      timeAnswer_ = timeInfo_;
+      return &timeAnswer_;
+    case TimeSource::Running:
+      break;
+  }
+  const double rate = static_cast<double>(sampleRate_.load());
+  VstTimeInfo info{};
+  info.samplePos = transport_.samplePos;
+  info.sampleRate = rate;
+  info.tempo = transport_.tempo;
+  info.timeSigNumerator = transport_.timeSigNumerator;
+  info.timeSigDenominator = transport_.timeSigDenominator;
+  info.nanoSeconds = static_cast<double>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+  VstInt32 known = kVstNanosValid | kVstTempoValid | kVstTimeSigValid;
+  if (rate > 0.0 && std::isfinite(rate)) {
+    // Quarter notes since the start of the song.
+    info.ppqPos = transport_.samplePos / rate * transport_.tempo / 60.0;
+    known |= kVstPpqPosValid;
+    if (transport_.timeSigNumerator > 0 && transport_.timeSigDenominator > 0) {
+      // A bar holds numerator notes of 1/denominator: 4 * numerator / denominator quarters.
+      const double bar = 4.0 * transport_.timeSigNumerator / transport_.timeSigDenominator;
+      info.barStartPos = std::floor(info.ppqPos / bar) * bar;
+      known |= kVstBarsValid;
+    }
+  }
+  info.flags = static_cast<VstInt32>(filter) & known;
+  if (transport_.playing) info.flags |= kVstTransportPlaying;
+  if (transportChanged_) info.flags |= kVstTransportChanged;
+  transportChanged_ = false;
+  timeAnswer_ = info;
+  return &timeAnswer_;
+}
+
+void Plugin::playedFrames(VstInt32 frames) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (timeSource_ == TimeSource::Running && transport_.playing && frames > 0) {
+    transport_.samplePos += static_cast<double>(frames);
   }
 }
 
@@ -255,6 +314,7 @@ VstIntPtr Plugin::setChunk(const std::vector<unsigned char>& chunk, bool isPrese
 bool Plugin::process(float** inputs, float** outputs, VstInt32 frames) {
   if (effect_ == nullptr || effect_->processReplacing == nullptr) return false;
   effect_->processReplacing(effect_, inputs, outputs, frames);
+  playedFrames(frames);
   return true;
 }
 
@@ -264,6 +324,7 @@ bool Plugin::processDouble(double** inputs, double** outputs, VstInt32 frames) {
     return false;
   }
   effect_->processDoubleReplacing(effect_, inputs, outputs, frames);
+  playedFrames(frames);
   return true;
 }
 
@@ -285,12 +346,24 @@ void Plugin::editorClose() { dispatch(effEditClose); }
 void Plugin::setTimeInfo(const VstTimeInfo& info) {
   std::lock_guard<std::mutex> lock(mutex_);
   timeInfo_ = info;
-  hasTimeInfo_ = true;
+  timeSource_ = TimeSource::Fixed;
+}
+
+void Plugin::setTransport(const Transport& transport) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  transport_ = transport;
+  timeSource_ = TimeSource::Running;
+  transportChanged_ = true;
 }
 
 void Plugin::clearTimeInfo() {
   std::lock_guard<std::mutex> lock(mutex_);
-  hasTimeInfo_ = false;
+  timeSource_ = TimeSource::None;
+}
+
+Transport Plugin::transport() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return transport_;
 }
 
 void Plugin::setCallbackOverride(CallbackOverride callbackOverride) {

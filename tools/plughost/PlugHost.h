@@ -24,6 +24,21 @@ struct CallbackRecord {
   float opt = 0.0f;
   VstIntPtr filterMask = 0;   // audioMasterGetTime only: the fields asked for
   bool withInstance = false;  // false when the AEffect argument was null
+  // audioMasterGetTime only: whether a record was answered, and what it said.
+  bool timeAnswered = false;
+  VstTimeInfo time{};
+};
+
+// A transport as a DAW runs one. Every time request is answered with the
+// position, tempo and time signature, and with the validity flags of the
+// fields the request asks for; while playing, the position moves on by each
+// block the plug-in processes.
+struct Transport {
+  double tempo = 120.0;  // beats (quarter notes) per minute
+  VstInt32 timeSigNumerator = 4;
+  VstInt32 timeSigDenominator = 4;
+  bool playing = false;
+  double samplePos = 0.0;  // frames since the start of the song
 };
 
 // Replaces the host's answer to a callback: return true and set *answer.
@@ -98,9 +113,15 @@ class Plugin {
   void editorIdle();
   void editorClose();
 
-  // The answer to audioMasterGetTime: the given record, or none (null).
+  // The answer to audioMasterGetTime: the given record as it is, a running
+  // transport, or none (null).
   void setTimeInfo(const VstTimeInfo& info);
+  void setTransport(const Transport& transport);
   void clearTimeInfo();
+  // The transport as it stands, its position moved on by the blocks played.
+  Transport transport() const;
+  // Time requests received so far, counted also when the log is off.
+  std::size_t timeRequests() const { return timeRequests_.load(); }
 
   void setCallbackOverride(CallbackOverride callbackOverride);
 
@@ -117,6 +138,9 @@ class Plugin {
  private:
   Plugin() = default;
   VstIntPtr answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+  VstIntPtr builtInAnswer(VstInt32 opcode, VstIntPtr value, void* ptr);
+  const VstTimeInfo* timeAnswer(VstIntPtr filter);  // with mutex_ held
+  void playedFrames(VstInt32 frames);
   std::string text(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, VstIntPtr* result = nullptr);
 
   std::string path_;
@@ -125,13 +149,16 @@ class Plugin {
   AEffect* effect_ = nullptr;
   std::atomic<float> sampleRate_{44100.0f};
   std::atomic<VstInt32> blockSize_{512};
+  std::atomic<std::size_t> timeRequests_{0};
 
   mutable std::mutex mutex_;  // guards everything below
   HostSettings settings_;
   std::vector<CallbackRecord> log_;
-  bool hasTimeInfo_ = false;
+  enum class TimeSource { None, Fixed, Running } timeSource_ = TimeSource::None;
   VstTimeInfo timeInfo_{};
-  VstTimeInfo timeAnswer_{};  // what the plug-in reads; refreshed on every request
+  Transport transport_;
+  bool transportChanged_ = false;  // since the last answer
+  VstTimeInfo timeAnswer_{};       // what the plug-in reads; refreshed on every request
 };
 
 }  // namespace plughost
