@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -72,28 +71,6 @@ TEST(EffectEndToEndTest, OnlyTheMidiInputCapabilityIsClaimed) {
                             "bypass", ""})
     EXPECT_EQ(plugin->canDo(other), -1) << other;
 }
-
-#ifndef _WIN32
-// (The Windows DLL's export table is checked from its file, by objdump.)
-TEST(EffectEndToEndTest, ExportsExactlyTheThreeEntryPoints) {
-#ifdef NM_PROGRAM
-  const std::string command = std::string(NM_PROGRAM) + " -D --defined-only '" + kPluginPath + "'";
-#else
-  const std::string command = std::string("nm -D --defined-only '") + kPluginPath + "'";
-#endif
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  ASSERT_NE(pipe, nullptr);
-  std::set<std::string> exported;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe.get()) != nullptr) {
-    char address[64], type[8], name[400];
-    if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3 && std::strchr("TtWwVvBbDdRr", type[0]) &&
-        std::string(type) != "w")
-      exported.insert(name);
-  }
-  EXPECT_EQ(exported, (std::set<std::string>{"MAIN", "VSTPluginMain", "main"}));
-}
-#endif
 
 TEST(EffectEndToEndTest, EveryEntryPointMakesAnEquivalentInstance) {
   std::string error;

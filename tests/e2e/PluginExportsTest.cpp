@@ -1,4 +1,5 @@
-// The plug-in file exports its entry points and nothing else.
+// The Linux plug-in file exports its entry points and nothing else (the
+// Windows DLL's export table is read from its file by CheckWindowsDll.cmake).
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -7,8 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-#if defined(TRELL_PLUGIN_PATH) && !defined(_WIN32)
 
 std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
   const std::string command = std::string(NM_PROGRAM) + " -D --defined-only '" + library + "' 2>/dev/null";
@@ -25,13 +24,10 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
   return names;
 }
 
-TEST(PluginExports, OnlyTheEntryPointsAreExported) {
-  const std::set<std::string> allowed = {"VSTPluginMain", "main", "MAIN"};
+TEST(PluginExports, ExactlyTheThreeEntryPointsAreExported) {
   const std::set<std::string> exported = DefinedDynamicSymbols(TRELL_PLUGIN_PATH);
   ASSERT_FALSE(exported.empty()) << "nm found no symbols in " << TRELL_PLUGIN_PATH;
-  for (const std::string& name : exported) EXPECT_EQ(allowed.count(name), 1u) << "also exported: " << name;
+  EXPECT_EQ(exported, (std::set<std::string>{"MAIN", "VSTPluginMain", "main"}));
 }
-
-#endif
 
 }  // namespace
