@@ -8,28 +8,18 @@
 #include <string>
 
 #include "platform/gui/CDrawContext.h"
-#include "platform/gui/PixelMath.h"
+#include "platform/gui/DrawGeometry.h"
+#include "platform/gui/Utf8Sequence.h"
 
 namespace VSTGUI {
 
 namespace {
 
-// cairo keeps coordinates in 24.8 fixed point; beyond this nothing is drawn.
-constexpr double kCoordinateLimit = 4194304.0;
 constexpr double kPi = 3.14159265358979323846;
-
-bool Usable(double v) { return std::isfinite(v) && std::fabs(v) < kCoordinateLimit; }
-double ClampCoordinate(double v) {
-  if (std::isnan(v)) return 0.0;
-  return std::fmax(-kCoordinateLimit, std::fmin(kCoordinateLimit, v));
-}
 
 void SetSource(cairo_t* cr, const CColor& c) {
   cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
-
-bool Fills(int style) { return style == kDrawFilled || style == kDrawFilledAndStroked; }
-bool Strokes(int style) { return style == kDrawStroked || style == kDrawFilledAndStroked; }
 
 }  // namespace
 
@@ -87,42 +77,20 @@ void CDrawContext::setClipRect(const CRect& clip) {
 void CDrawContext::lineTo(const CPoint& point) {
   const CPoint from = pen;
   pen = point;
-  if (!Usable(from.x) || !Usable(from.y) || !Usable(point.x) || !Usable(point.y)) return;
-  const double x0 = TruncateToPixel(from.x), y0 = TruncateToPixel(from.y);
-  const double x1 = TruncateToPixel(point.x), y1 = TruncateToPixel(point.y);
-  const double dx = x1 - x0, dy = y1 - y0;
-  const double length = std::hypot(dx, dy);
-  if (length == 0.0) return;
-  // Ends on pixel centres, then half a pixel back from each centre along the
-  // line: the first pixel is covered, the last one is not.
-  const double ux = dx / length * 0.5, uy = dy / length * 0.5;
+  PixelLine line;
+  if (!LineBetweenPixels(from, point, &line)) return;
   cairo_t* cr = native->cr;
   cairo_new_path(cr);
-  cairo_move_to(cr, x0 + 0.5 - ux, y0 + 0.5 - uy);
-  cairo_line_to(cr, x1 + 0.5 - ux, y1 + 0.5 - uy);
+  cairo_move_to(cr, line.startX, line.startY);
+  cairo_line_to(cr, line.endX, line.endY);
   SetSource(cr, frameColor);
   cairo_set_line_width(cr, lineWidth);
   cairo_stroke(cr);
 }
 
-void CDrawContext::drawPoint(const CPoint& point, const CColor& color) {
-  const double savedWidth = lineWidth;
-  const CColor savedColor = frameColor;
-  lineWidth = 1.0;
-  frameColor = color;
-  moveTo(point);
-  lineTo(CPoint(point.x + 1.0, point.y));
-  frameColor = savedColor;
-  lineWidth = savedWidth;
-}
-
-CColor CDrawContext::getPoint(const CPoint&) const { return CColor{0, 0, 0, 255}; }
-
 void CDrawContext::drawRect(const CRect& rectIn, int style) {
   if (!Fills(style) && !Strokes(style)) return;
-  CRect rect(ClampCoordinate(rectIn.left), ClampCoordinate(rectIn.top), ClampCoordinate(rectIn.right),
-             ClampCoordinate(rectIn.bottom));
-  rect.normalize();
+  const CRect rect = ClampedRect(rectIn);
   cairo_t* cr = native->cr;
   if (Fills(style)) {
     cairo_new_path(cr);
@@ -130,12 +98,10 @@ void CDrawContext::drawRect(const CRect& rectIn, int style) {
     SetSource(cr, fillColor);
     cairo_fill(cr);
   }
-  if (Strokes(style)) {
-    // The outline lies on the innermost pixels of the area.
-    const double width = rect.getWidth() - 1.0, height = rect.getHeight() - 1.0;
-    if (width < 0.0 || height < 0.0) return;
+  Box outline;
+  if (Strokes(style) && InnerOutline(rect, &outline)) {
     cairo_new_path(cr);
-    cairo_rectangle(cr, rect.left + 0.5, rect.top + 0.5, width, height);
+    cairo_rectangle(cr, outline.x, outline.y, outline.width, outline.height);
     SetSource(cr, frameColor);
     cairo_set_line_width(cr, lineWidth);
     cairo_stroke(cr);
@@ -143,33 +109,29 @@ void CDrawContext::drawRect(const CRect& rectIn, int style) {
 }
 
 namespace {
-// An elliptical path inside the box; nothing for a degenerate box.
-bool EllipsePath(cairo_t* cr, double x, double y, double width, double height) {
-  if (!(width > 0.0) || !(height > 0.0)) return false;
+// An elliptical path inside the box.
+void EllipsePath(cairo_t* cr, const Box& box) {
   cairo_new_path(cr);
   cairo_save(cr);
-  cairo_translate(cr, x + width / 2.0, y + height / 2.0);
-  cairo_scale(cr, width / 2.0, height / 2.0);
+  cairo_translate(cr, box.x + box.width / 2.0, box.y + box.height / 2.0);
+  cairo_scale(cr, box.width / 2.0, box.height / 2.0);
   cairo_arc(cr, 0.0, 0.0, 1.0, 0.0, 2.0 * kPi);
   cairo_restore(cr);
-  return true;
 }
 }  // namespace
 
-void CDrawContext::drawEllipse(const CRect& rectIn, int style) {
+void CDrawContext::drawEllipse(const CRect& rect, int style) {
   if (!Fills(style) && !Strokes(style)) return;
-  CRect rect = rectIn;
-  rect.normalize();
-  if (!Usable(rect.left) || !Usable(rect.top) || !Usable(rect.right) || !Usable(rect.bottom)) return;
-  const double x = TruncateToPixel(rect.left), y = TruncateToPixel(rect.top);
-  const double width = TruncateToPixel(rect.getWidth()) - 1.0;
-  const double height = TruncateToPixel(rect.getHeight()) - 1.0;
+  Box box;
+  if (!EllipseBox(rect, &box)) return;
   cairo_t* cr = native->cr;
-  if (Fills(style) && EllipsePath(cr, x + 0.5, y + 0.5, width, height)) {
+  if (Fills(style)) {
+    EllipsePath(cr, box);
     SetSource(cr, fillColor);
     cairo_fill(cr);
   }
-  if (Strokes(style) && EllipsePath(cr, x + 0.5, y + 0.5, width, height)) {
+  if (Strokes(style)) {
+    EllipsePath(cr, box);
     SetSource(cr, frameColor);
     cairo_set_line_width(cr, lineWidth);
     cairo_stroke(cr);
@@ -178,25 +140,18 @@ void CDrawContext::drawEllipse(const CRect& rectIn, int style) {
 
 void CDrawContext::drawArc(const CRect& rect, float startAngle, float endAngle, int style) {
   if (!Fills(style) && !Strokes(style)) return;
-  const float left = ToSinglePrecision(rect.left), top = ToSinglePrecision(rect.top);
-  const float width = ToSinglePrecision(rect.right - rect.left);
-  const float height = ToSinglePrecision(rect.bottom - rect.top);
-  if (!Usable(left) || !Usable(top) || !Usable(width) || !Usable(height)) return;
-  if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) return;
-  const double radiusX = std::fabs(width) / 2.0, radiusY = std::fabs(height) / 2.0;
-  if (radiusX == 0.0 || radiusY == 0.0) return;
-  const float end = startAngle > endAngle ? endAngle + 360.0f : endAngle;
-  const float sweep = std::fabs(end - startAngle);
-  // The same start point, and no more than one turn: cairo walks the arc in
-  // small steps, which far from 0 (or over a huge sweep) would never end.
-  const double start = std::fmod(static_cast<double>(startAngle), 360.0) * kPi / 180.0;
-  const double stop = start + std::fmin(static_cast<double>(sweep), 360.0) * kPi / 180.0;
+  ArcShape arc;
+  if (!ArcOf(rect, startAngle, endAngle, &arc)) return;
+  // cairo walks an arc in small steps: the shape's bounds on start and sweep
+  // keep far-off or huge angles from walking for ever.
+  const double start = arc.startDegrees * kPi / 180.0;
+  const double stop = start + arc.sweepDegrees * kPi / 180.0;
   cairo_t* cr = native->cr;
   auto arcPath = [&](bool closeChord) {
     cairo_new_path(cr);
     cairo_save(cr);
-    cairo_translate(cr, left + width / 2.0, top + height / 2.0);
-    cairo_scale(cr, radiusX, radiusY);
+    cairo_translate(cr, arc.centreX, arc.centreY);
+    cairo_scale(cr, arc.radiusX, arc.radiusY);
     cairo_arc(cr, 0.0, 0.0, 1.0, start, stop);
     if (closeChord) cairo_close_path(cr);
     cairo_restore(cr);
@@ -212,12 +167,6 @@ void CDrawContext::drawArc(const CRect& rect, float startAngle, float endAngle, 
     cairo_set_line_width(cr, lineWidth);
     cairo_stroke(cr);
   }
-}
-
-void CDrawContext::setFont(const CFontDesc* font, double size, int style) {
-  fontName = font != nullptr ? font->getName() : "";
-  fontSize = size > 0.0 ? size : 0.0;
-  fontStyle = style == -1 ? 0 : style;
 }
 
 namespace {
@@ -286,32 +235,9 @@ class DrawableText {
     }
     return true;
   }
-  // The length of the valid sequence at p, 0 when there is none. Besides
-  // overlong forms, surrogates and values past U+10FFFF, cairo also refuses
-  // the noncharacters U+FDD0 to U+FDEF and U+xxFFFE, U+xxFFFF.
   static int SequenceLength(const char* p) {
-    const auto lead = static_cast<unsigned char>(p[0]);
-    if (lead < 0x80) return 1;
-    int length;
-    uint32_t code;
-    uint32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code = lead & 0x1Fu, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code = lead & 0x0Fu, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code = lead & 0x07u, minimum = 0x10000;
-    } else {
-      return 0;
-    }
-    for (int i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(p[i]);  // a terminating zero fails here
-      if ((next & 0xC0u) != 0x80u) return 0;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    const bool valid = code >= minimum && code <= 0x10FFFF && (code & 0xFFFFF800u) != 0xD800u &&
-                       (code < 0xFDD0u || code > 0xFDEFu) && (code & 0xFFFEu) != 0xFFFEu;
-    return valid ? length : 0;
+    uint32_t code = 0;
+    return DecodeUtf8Sequence(p, &code);
   }
 
   const char* text;
@@ -349,25 +275,6 @@ void CDrawContext::drawStringUTF8(const char* utf8, const CPoint& point, bool an
     cairo_rectangle(cr, point.x, std::floor(baseline) + thickness, extents.x_advance, thickness);
     cairo_fill(cr);
   }
-}
-
-void CDrawContext::drawStringUTF8(const char* utf8, const CRect& rect, int align, bool antialias) {
-  if (utf8 == nullptr) return;
-  const double width = getStringWidth(utf8);
-  const double y = rect.bottom - ((rect.bottom - rect.top) * 0.5 - fontSize * 0.5 + 1.0);
-  double x;
-  if (align == kLeftText) {
-    x = rect.left;
-  } else if (align == kRightText) {
-    x = rect.right - width;
-  } else {
-    x = rect.left + (rect.right - rect.left) * 0.5 - width * 0.5;
-  }
-  const CRect saved = clipRect;
-  CRect bounds = rect;
-  setClipRect(bounds.normalize().intersection(saved));
-  drawStringUTF8(utf8, CPoint(x, y), antialias);
-  setClipRect(saved);
 }
 
 void CDrawContext::drawBitmap(const CBitmap& bitmap, int x, int y, int width, int height, int sourceX,

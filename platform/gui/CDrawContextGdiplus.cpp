@@ -14,8 +14,9 @@
 #include <string>
 
 #include "platform/gui/CDrawContext.h"
+#include "platform/gui/DrawGeometry.h"
 #include "platform/gui/GdiplusSession.h"
-#include "platform/gui/PixelMath.h"
+#include "platform/gui/Utf8Sequence.h"
 
 namespace VSTGUI {
 
@@ -24,15 +25,6 @@ namespace {
 namespace Gp = Gdiplus;
 namespace Flat = Gdiplus::DllExports;
 
-// The same limit as the other back end: beyond it nothing is drawn, so that
-// far-off coordinates give the same pictures on both.
-constexpr double kCoordinateLimit = 4194304.0;
-
-bool Usable(double v) { return std::isfinite(v) && std::fabs(v) < kCoordinateLimit; }
-double ClampCoordinate(double v) {
-  if (std::isnan(v)) return 0.0;
-  return std::fmax(-kCoordinateLimit, std::fmin(kCoordinateLimit, v));
-}
 // Only for values already inside the coordinate limit (or other small ones).
 Gp::REAL Real(double v) { return static_cast<Gp::REAL>(v); }
 
@@ -40,9 +32,6 @@ Gp::ARGB ArgbOf(const CColor& c) {
   return (static_cast<Gp::ARGB>(c.alpha) << 24) | (static_cast<Gp::ARGB>(c.red) << 16) |
          (static_cast<Gp::ARGB>(c.green) << 8) | static_cast<Gp::ARGB>(c.blue);
 }
-
-bool Fills(int style) { return style == kDrawFilled || style == kDrawFilledAndStroked; }
-bool Strokes(int style) { return style == kDrawStroked || style == kDrawFilledAndStroked; }
 
 class Brush {
  public:
@@ -97,15 +86,14 @@ void StrokePath(Gp::GpGraphics* graphics, Gp::GpPath* path, const CColor& color,
   Flat::GdipDeletePen(pen);
 }
 
-// UTF-8 to UTF-16 for GDI+. Every byte that does not start a valid sequence
-// becomes U+FFFD, and so do surrogates, overlong forms, values past U+10FFFF
-// and the noncharacters: the same text as the other back end shows.
+// UTF-8 to UTF-16 for GDI+, every byte that does not start a valid sequence
+// as U+FFFD.
 class Utf16Text {
  public:
   explicit Utf16Text(const char* utf8) {
     for (const char* p = utf8; *p != '\0';) {
       uint32_t code = 0;
-      const int length = Decode(p, &code);
+      const int length = DecodeUtf8Sequence(p, &code);
       if (length == 0) {
         text.push_back(static_cast<wchar_t>(0xFFFD));
         ++p;
@@ -128,36 +116,6 @@ class Utf16Text {
   bool empty() const { return text.empty(); }
 
  private:
-  static int Decode(const char* p, uint32_t* out) {
-    const auto lead = static_cast<unsigned char>(p[0]);
-    if (lead < 0x80) {
-      *out = lead;
-      return 1;
-    }
-    int length;
-    uint32_t code;
-    uint32_t minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code = lead & 0x1Fu, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code = lead & 0x0Fu, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code = lead & 0x07u, minimum = 0x10000;
-    } else {
-      return 0;
-    }
-    for (int i = 1; i < length; ++i) {
-      const auto next = static_cast<unsigned char>(p[i]);  // a terminating zero fails here
-      if ((next & 0xC0u) != 0x80u) return 0;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    const bool valid = code >= minimum && code <= 0x10FFFF && (code & 0xFFFFF800u) != 0xD800u &&
-                       (code < 0xFDD0u || code > 0xFDEFu) && (code & 0xFFFEu) != 0xFFFEu;
-    if (!valid) return 0;
-    *out = code;
-    return length;
-  }
-
   std::wstring text;
 };
 
@@ -297,47 +255,23 @@ void CDrawContext::lineTo(const CPoint& point) {
   const CPoint from = pen;
   pen = point;
   if (native->graphics == nullptr) return;
-  if (!Usable(from.x) || !Usable(from.y) || !Usable(point.x) || !Usable(point.y)) return;
-  const double x0 = TruncateToPixel(from.x), y0 = TruncateToPixel(from.y);
-  const double x1 = TruncateToPixel(point.x), y1 = TruncateToPixel(point.y);
-  const double dx = x1 - x0, dy = y1 - y0;
-  const double length = std::hypot(dx, dy);
-  if (length == 0.0) return;
-  // Ends on pixel centres, then half a pixel back from each centre along the
-  // line: the first pixel is covered, the last one is not. The line is the
-  // rectangle of the line width around that segment.
-  const double ux = dx / length * 0.5, uy = dy / length * 0.5;
-  const double nx = -uy * lineWidth, ny = ux * lineWidth;
-  const double sx = x0 + 0.5 - ux, sy = y0 + 0.5 - uy;
-  const double ex = x1 + 0.5 - ux, ey = y1 + 0.5 - uy;
-  const Gp::PointF corners[4] = {{Real(sx + nx), Real(sy + ny)},
-                                 {Real(ex + nx), Real(ey + ny)},
-                                 {Real(ex - nx), Real(ey - ny)},
-                                 {Real(sx - nx), Real(sy - ny)}};
+  PixelLine line;
+  if (!LineBetweenPixels(from, point, &line)) return;
+  // The line is the rectangle of the line width around the segment.
+  const double nx = -line.halfY * lineWidth, ny = line.halfX * lineWidth;
+  const Gp::PointF corners[4] = {{Real(line.startX + nx), Real(line.startY + ny)},
+                                 {Real(line.endX + nx), Real(line.endY + ny)},
+                                 {Real(line.endX - nx), Real(line.endY - ny)},
+                                 {Real(line.startX - nx), Real(line.startY - ny)}};
   Brush brush(frameColor);
   if (brush.get() != nullptr) Flat::GdipFillPolygon(native->graphics, brush.get(), corners, 4, Gp::FillModeAlternate);
 }
-
-void CDrawContext::drawPoint(const CPoint& point, const CColor& color) {
-  const double savedWidth = lineWidth;
-  const CColor savedColor = frameColor;
-  lineWidth = 1.0;
-  frameColor = color;
-  moveTo(point);
-  lineTo(CPoint(point.x + 1.0, point.y));
-  frameColor = savedColor;
-  lineWidth = savedWidth;
-}
-
-CColor CDrawContext::getPoint(const CPoint&) const { return CColor{0, 0, 0, 255}; }
 
 void CDrawContext::drawRect(const CRect& rectIn, int style) {
   if (!Fills(style) && !Strokes(style)) return;
   Gp::GpGraphics* graphics = native->graphics;
   if (graphics == nullptr) return;
-  CRect rect(ClampCoordinate(rectIn.left), ClampCoordinate(rectIn.top), ClampCoordinate(rectIn.right),
-             ClampCoordinate(rectIn.bottom));
-  rect.normalize();
+  const CRect rect = ClampedRect(rectIn);
   if (Fills(style)) {
     Brush brush(fillColor);
     if (brush.get() != nullptr) {
@@ -345,37 +279,29 @@ void CDrawContext::drawRect(const CRect& rectIn, int style) {
                               Real(rect.getHeight()));
     }
   }
-  if (Strokes(style)) {
-    // The outline lies on the innermost pixels of the area: the band of the
-    // line width round the rectangle through their centres.
-    const double width = rect.getWidth() - 1.0, height = rect.getHeight() - 1.0;
-    if (width < 0.0 || height < 0.0) return;
+  Box outline;
+  if (Strokes(style) && InnerOutline(rect, &outline)) {
+    // The band of the line width round the outline.
     const double half = lineWidth / 2.0;
-    const double left = rect.left + 0.5, top = rect.top + 0.5;
     Path band(Gp::FillModeAlternate);
-    Flat::GdipAddPathRectangle(band.get(), Real(left - half), Real(top - half), Real(width + lineWidth),
-                               Real(height + lineWidth));
-    if (width > lineWidth && height > lineWidth) {
-      Flat::GdipAddPathRectangle(band.get(), Real(left + half), Real(top + half), Real(width - lineWidth),
-                                 Real(height - lineWidth));
+    Flat::GdipAddPathRectangle(band.get(), Real(outline.x - half), Real(outline.y - half),
+                               Real(outline.width + lineWidth), Real(outline.height + lineWidth));
+    if (outline.width > lineWidth && outline.height > lineWidth) {
+      Flat::GdipAddPathRectangle(band.get(), Real(outline.x + half), Real(outline.y + half),
+                                 Real(outline.width - lineWidth), Real(outline.height - lineWidth));
     }
     FillPath(graphics, band.get(), frameColor);
   }
 }
 
-void CDrawContext::drawEllipse(const CRect& rectIn, int style) {
+void CDrawContext::drawEllipse(const CRect& rect, int style) {
   if (!Fills(style) && !Strokes(style)) return;
   Gp::GpGraphics* graphics = native->graphics;
   if (graphics == nullptr) return;
-  CRect rect = rectIn;
-  rect.normalize();
-  if (!Usable(rect.left) || !Usable(rect.top) || !Usable(rect.right) || !Usable(rect.bottom)) return;
-  const double x = TruncateToPixel(rect.left), y = TruncateToPixel(rect.top);
-  const double width = TruncateToPixel(rect.getWidth()) - 1.0;
-  const double height = TruncateToPixel(rect.getHeight()) - 1.0;
-  if (!(width > 0.0) || !(height > 0.0)) return;
+  Box box;
+  if (!EllipseBox(rect, &box)) return;
   Path ellipse;
-  Flat::GdipAddPathEllipse(ellipse.get(), Real(x + 0.5), Real(y + 0.5), Real(width), Real(height));
+  Flat::GdipAddPathEllipse(ellipse.get(), Real(box.x), Real(box.y), Real(box.width), Real(box.height));
   if (Fills(style)) FillPath(graphics, ellipse.get(), fillColor);
   if (Strokes(style)) StrokePath(graphics, ellipse.get(), frameColor, lineWidth);
 }
@@ -384,24 +310,14 @@ void CDrawContext::drawArc(const CRect& rect, float startAngle, float endAngle, 
   if (!Fills(style) && !Strokes(style)) return;
   Gp::GpGraphics* graphics = native->graphics;
   if (graphics == nullptr) return;
-  const float left = ToSinglePrecision(rect.left), top = ToSinglePrecision(rect.top);
-  const float width = ToSinglePrecision(rect.right - rect.left);
-  const float height = ToSinglePrecision(rect.bottom - rect.top);
-  if (!Usable(left) || !Usable(top) || !Usable(width) || !Usable(height)) return;
-  if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) return;
-  const double radiusX = std::fabs(width) / 2.0, radiusY = std::fabs(height) / 2.0;
-  if (radiusX == 0.0 || radiusY == 0.0) return;
-  const float end = startAngle > endAngle ? endAngle + 360.0f : endAngle;
-  const float sweep = std::fabs(end - startAngle);
-  if (!(sweep > 0.0f)) return;
-  // The same start point, and no more than one turn: far from 0 the angle
-  // in single precision would lose the arc's position.
-  const double start = std::fmod(static_cast<double>(startAngle), 360.0);
-  const double turn = std::fmin(static_cast<double>(sweep), 360.0);
-  const double centreX = left + width / 2.0, centreY = top + height / 2.0;
+  ArcShape shape;
+  if (!ArcOf(rect, startAngle, endAngle, &shape) || !(shape.sweepDegrees > 0.0)) return;
+  // GDI+ takes the angles in single precision: the shape's start within one
+  // turn of 0 keeps the arc's position.
   Path arc;
-  Flat::GdipAddPathArc(arc.get(), Real(centreX - radiusX), Real(centreY - radiusY), Real(2.0 * radiusX),
-                       Real(2.0 * radiusY), Real(start), Real(turn));
+  Flat::GdipAddPathArc(arc.get(), Real(shape.centreX - shape.radiusX), Real(shape.centreY - shape.radiusY),
+                       Real(2.0 * shape.radiusX), Real(2.0 * shape.radiusY), Real(shape.startDegrees),
+                       Real(shape.sweepDegrees));
   if (Fills(style)) {
     Path segment;
     Flat::GdipAddPathPath(segment.get(), arc.get(), FALSE);
@@ -409,12 +325,6 @@ void CDrawContext::drawArc(const CRect& rect, float startAngle, float endAngle, 
     FillPath(graphics, segment.get(), fillColor);
   }
   if (Strokes(style)) StrokePath(graphics, arc.get(), frameColor, lineWidth);
-}
-
-void CDrawContext::setFont(const CFontDesc* font, double size, int style) {
-  fontName = font != nullptr ? font->getName() : "";
-  fontSize = size > 0.0 ? size : 0.0;
-  fontStyle = style == -1 ? 0 : style;
 }
 
 double CDrawContext::getStringWidth(const char* utf8) {
@@ -450,25 +360,6 @@ void CDrawContext::drawStringUTF8(const char* utf8, const CPoint& point, bool an
   const Gp::RectF origin(Real(point.x), Real(top), 0.0f, 0.0f);
   Flat::GdipDrawString(native->graphics, text.data(), text.length(), font.get(), &origin, font.layout(),
                        brush.get());
-}
-
-void CDrawContext::drawStringUTF8(const char* utf8, const CRect& rect, int align, bool antialias) {
-  if (utf8 == nullptr) return;
-  const double width = getStringWidth(utf8);
-  const double y = rect.bottom - ((rect.bottom - rect.top) * 0.5 - fontSize * 0.5 + 1.0);
-  double x;
-  if (align == kLeftText) {
-    x = rect.left;
-  } else if (align == kRightText) {
-    x = rect.right - width;
-  } else {
-    x = rect.left + (rect.right - rect.left) * 0.5 - width * 0.5;
-  }
-  const CRect saved = clipRect;
-  CRect bounds = rect;
-  setClipRect(bounds.normalize().intersection(saved));
-  drawStringUTF8(utf8, CPoint(x, y), antialias);
-  setClipRect(saved);
 }
 
 void CDrawContext::drawBitmap(const CBitmap& bitmap, int x, int y, int width, int height, int sourceX,

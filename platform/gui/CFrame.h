@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CViewContainer.h"
@@ -37,6 +38,12 @@ class CFrame : public CViewContainer {
   VSTGUIEditorInterface* getEditor() const { return editor; }
 
  private:
+  // Makes the back buffer, opaque black, of the frame's size in whole pixels
+  // (1 to 32768 a side); answers that size, which the window takes.
+  std::pair<int, int> makeBackBuffer();
+  // Asks the window system for a repaint of those pixels (never empty, all
+  // inside the back buffer).
+  void invalidatePixels(int left, int top, int right, int bottom);
   void handleEvents();
 #ifdef _WIN32
   friend class FrameWindow;  // the window procedure of the frame's window

@@ -5,14 +5,11 @@
 #include <windows.h>
 #include <windowsx.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <mutex>
 
 #include "platform/gui/CFrame.h"
 #include "platform/gui/GdiplusSession.h"
-#include "platform/gui/PixelMath.h"
 #include "platform/gui/Win32Input.h"
 #include "platform/os/OsServices.h"
 
@@ -85,10 +82,7 @@ struct CFrame::Native {
 CFrame::CFrame(const CRect& sizeIn, void* systemWindow, VSTGUIEditorInterface* editorIn)
     : CViewContainer(sizeIn), native(new Native), editor(editorIn) {
   frame = this;
-  const int width = std::clamp(TruncateToPixel(sizeIn.getWidth()), 1, 1 << 15);
-  const int height = std::clamp(TruncateToPixel(sizeIn.getHeight()), 1, 1 << 15);
-  backBuffer = new CBitmap(width, height);
-  backBuffer->fill(CColor{0, 0, 0, 255});
+  const auto [width, height] = makeBackBuffer();
 
   auto* parent = static_cast<HWND>(systemWindow);
   if (parent == nullptr || !IsWindow(parent)) return;
@@ -118,15 +112,8 @@ unsigned long CFrame::getWindowId() const {
   return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(native->window));
 }
 
-void CFrame::invalidateArea(const CRect& rectIn) {
-  if (!isOpen()) return;
-  CRect rect = rectIn;
-  rect.normalize();
-  const CRect area = rect.intersection(CRect(0, 0, backBuffer->getWidth(), backBuffer->getHeight()));
-  const int x = TruncateToPixel(area.left), y = TruncateToPixel(area.top);
-  const int right = TruncateToPixel(std::ceil(area.right)), bottom = TruncateToPixel(std::ceil(area.bottom));
-  if (right <= x || bottom <= y) return;
-  const RECT dirty = {x, y, right, bottom};
+void CFrame::invalidatePixels(int left, int top, int right, int bottom) {
+  const RECT dirty = {left, top, right, bottom};
   InvalidateRect(native->window, &dirty, FALSE);
 }
 

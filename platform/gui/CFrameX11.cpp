@@ -9,12 +9,10 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "platform/gui/CFrame.h"
-#include "platform/gui/PixelMath.h"
 #include "platform/gui/X11Input.h"
 
 namespace VSTGUI {
@@ -82,10 +80,7 @@ struct CFrame::Native {
 CFrame::CFrame(const CRect& sizeIn, void* systemWindow, VSTGUIEditorInterface* editorIn)
     : CViewContainer(sizeIn), native(new Native), editor(editorIn) {
   frame = this;
-  const int width = std::clamp(TruncateToPixel(sizeIn.getWidth()), 1, 1 << 15);
-  const int height = std::clamp(TruncateToPixel(sizeIn.getHeight()), 1, 1 << 15);
-  backBuffer = new CBitmap(width, height);
-  backBuffer->fill(CColor{0, 0, 0, 255});
+  const auto [width, height] = makeBackBuffer();
 
   const auto parent = static_cast<Window>(reinterpret_cast<uintptr_t>(systemWindow));
   if (parent == 0) return;
@@ -141,18 +136,11 @@ bool CFrame::isOpen() const { return native->display != nullptr && !native->wind
 
 unsigned long CFrame::getWindowId() const { return isOpen() ? native->window : 0; }
 
-void CFrame::invalidateArea(const CRect& rectIn) {
-  if (!isOpen()) return;
-  CRect rect = rectIn;
-  rect.normalize();
-  const CRect area = rect.intersection(CRect(0, 0, backBuffer->getWidth(), backBuffer->getHeight()));
-  const int x = TruncateToPixel(area.left), y = TruncateToPixel(area.top);
-  const int right = TruncateToPixel(std::ceil(area.right)), bottom = TruncateToPixel(std::ceil(area.bottom));
-  if (right <= x || bottom <= y) return;
+void CFrame::invalidatePixels(int left, int top, int right, int bottom) {
   ErrorTrap trap(native->display);
   // With exposures on, the server answers with an Expose of the area.
-  XClearArea(native->display, native->window, x, y, static_cast<unsigned>(right - x),
-             static_cast<unsigned>(bottom - y), True);
+  XClearArea(native->display, native->window, left, top, static_cast<unsigned>(right - left),
+             static_cast<unsigned>(bottom - top), True);
   if (trap.failed()) native->windowGone = true;
 }
 

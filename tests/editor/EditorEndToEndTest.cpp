@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/CBitmap.h"
+#include "tests/editor/ImagePixels.h"
 #include "tools/plughost/PlugHost.h"
 #ifdef _WIN32
 #include "tests/editor/Win32Session.h"
@@ -28,21 +28,7 @@ namespace {
 
 // How many pixels differ from the logo artwork.
 int PixelsUnlikeTheLogo(const std::vector<uint32_t>& pixels) {
-  VSTGUI::CBitmap* logo = VSTGUI::CBitmap::fromFile(TRELL_LOGO_PNG);
-  if (logo == nullptr || pixels.size() != 200u * 200u) {
-    if (logo != nullptr) logo->forget();
-    return -1;
-  }
-  int differing = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 200; ++x) {
-      const VSTGUI::CColor c = logo->getPixel(x, y);
-      const uint32_t expected = 0xFF000000u | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
-      differing += pixels[static_cast<std::size_t>(y * 200 + x)] != expected;
-    }
-  }
-  logo->forget();
-  return differing;
+  return trelltest::PixelsUnlikeImage(pixels, TRELL_LOGO_PNG);
 }
 
 class EditorEndToEnd : public ::testing::Test {
@@ -77,7 +63,6 @@ TEST_F(EditorEndToEnd, TheHostSeesA200By200Editor) {
 
 #ifdef _WIN32
 TEST_F(EditorEndToEnd, TheWindowShowsTheLogoEveryTimeItIsOpened) {
-  trelltest::DisplayLock lock;
   trelltest::HostWindow host(200, 200);
   ASSERT_TRUE(host.ok());
   for (int opening = 0; opening < 2; ++opening) {
@@ -136,16 +121,8 @@ TEST(EditorCommand, SnapshotWritesTheWindowAsPng) {
   ASSERT_EQ(plughost::RunCommandLine({"editor", TRELL_PLUGIN_PATH, "--snapshot", png}, out, err), 0)
       << err.str();
   EXPECT_EQ(out.str(), "wrote " + png + " (200 x 200)\n");
-  VSTGUI::CBitmap* written = VSTGUI::CBitmap::fromFile(png.c_str());
-  ASSERT_NE(written, nullptr);
   std::vector<uint32_t> pixels;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 200; ++x) {
-      const VSTGUI::CColor c = written->getPixel(x, y);
-      pixels.push_back(0xFF000000u | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue);
-    }
-  }
-  written->forget();
+  ASSERT_TRUE(trelltest::ReadImagePixels(png.c_str(), &pixels));
   EXPECT_EQ(PixelsUnlikeTheLogo(pixels), 0);
   std::remove(png.c_str());
   rmdir(pattern);

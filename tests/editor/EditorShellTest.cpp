@@ -5,20 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDrawContext.h"
 #include "shell/CTrell.h"
 #include "shell/CTrellEditor.h"
 #include "shell/CTrellView.h"
+#include "tests/editor/HostSession.h"
 #ifdef _WIN32
 #include <ole2.h>
-
-#include "tests/editor/Win32Session.h"
-#else
-#include "tests/editor/XSession.h"
 #endif
 
 using VSTGUI::CPoint;
@@ -229,140 +228,7 @@ TEST_F(Editor, WithoutADisplayOpenFailsAndLeavesNoFrame) {
   dispatch(effEditIdle);
   EXPECT_EQ(recorded.idles, 0);
 }
-
-class EditorWindow : public Editor {
- protected:
-  void SetUp() override {
-    if (!trelltest::HaveDisplay()) GTEST_SKIP() << "no X display";
-    Editor::SetUp();
-    ASSERT_EQ(Trell_CreateEditor(shell.get(), 200, 200), 1);
-    session = std::make_unique<trelltest::XSession>(200, 200);
-    ASSERT_TRUE(session->ok()) << session->problem();
-  }
-  void idle() { dispatch(effEditIdle); }
-  bool idleUntil(const std::function<bool()>& done) {
-    return trelltest::IdleUntil([this] { idle(); }, done);
-  }
-  bool open() { return dispatch(effEditOpen, 0, session->parent()) == 1; }
-
-  std::unique_ptr<trelltest::XSession> session;
-};
-
-TEST_F(EditorWindow, OpenMakesAChildWindowThatPaintsAndRepaintsOnRequest) {
-  ASSERT_TRUE(open());
-  EXPECT_EQ(session->childCount(), 1);
-  EXPECT_TRUE(editor()->isOpen());
-  ASSERT_NE(editor()->view, nullptr);
-  EXPECT_EQ(editor()->view->shell, shell.get());
-  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
-  EXPECT_GT(recorded.idles, 0);
-  EXPECT_EQ(recorded.width, 200.0);
-
-  std::vector<uint32_t> pixels;
-  ASSERT_TRUE(session->window->capture(&pixels));
-  EXPECT_EQ(pixels[0], 0xFF0000FFu);
-  EXPECT_EQ(pixels[199 * 200 + 199], 0xFF0000FFu);
-
-  const int before = recorded.draws;
-  ASSERT_EQ(Trell_InvalidateEditor(shell.get()), 1);
-  EXPECT_TRUE(idleUntil([before] { return recorded.draws > before; }));
-}
-
-TEST_F(EditorWindow, OpenCloseAndOpenAgainMakesAFreshFrame) {
-  ASSERT_TRUE(open());
-  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
-  dispatch(effEditClose);
-  EXPECT_EQ(editor()->getFrame(), nullptr);
-  EXPECT_EQ(editor()->view, nullptr);
-  EXPECT_EQ(session->childCount(), 0);
-  EXPECT_EQ(Trell_InvalidateEditor(shell.get()), 0);
-  const int idlesWhileClosed = recorded.idles;
-  idle();
-  EXPECT_EQ(recorded.idles, idlesWhileClosed);
-
-  ASSERT_TRUE(open());
-  EXPECT_EQ(session->childCount(), 1);
-  ASSERT_NE(editor()->view, nullptr);
-  EXPECT_EQ(editor()->view->shell, shell.get());
-  EXPECT_EQ(editor()->view->rect.right, 200.0);
-  EXPECT_EQ(editor()->view->rect.bottom, 200.0);
-  const int before = recorded.draws;
-  EXPECT_TRUE(idleUntil([before] { return recorded.draws > before; }));
-
-  // Opening again without a close replaces the frame instead of adding one.
-  ASSERT_TRUE(open());
-  EXPECT_EQ(session->childCount(), 1);
-}
-
-TEST_F(EditorWindow, OpenAndCloseLeakNoConnections) {
-  ASSERT_TRUE(open());
-  dispatch(effEditClose);
-  const int descriptors = trelltest::OpenDescriptorCount();
-  for (int i = 0; i < 20; ++i) {
-    ASSERT_TRUE(open());
-    idle();
-    dispatch(effEditClose);
-  }
-  EXPECT_EQ(trelltest::OpenDescriptorCount(), descriptors);
-  EXPECT_EQ(session->childCount(), 0);
-}
-
-TEST_F(EditorWindow, ParentsThatDoNotExistAreRefused) {
-  EXPECT_EQ(dispatch(effEditOpen, 0, nullptr), 0);
-  // An id no client holds: the X error is caught, not handed to the process.
-  EXPECT_EQ(dispatch(effEditOpen, 0, reinterpret_cast<void*>(0x1FFFFFF)), 0);
-  EXPECT_EQ(editor()->getFrame(), nullptr);
-  ASSERT_TRUE(open());  // and the editor still works afterwards
-}
-
-TEST_F(EditorWindow, HostWindowGoneBeforeCloseHarmsNothing) {
-  ASSERT_TRUE(open());
-  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
-  session->destroyWindow();
-  idle();
-  ASSERT_EQ(Trell_InvalidateEditor(shell.get()), 1);
-  idle();
-  dispatch(effEditClose);
-  EXPECT_EQ(editor()->getFrame(), nullptr);
-}
-
-TEST_F(EditorWindow, DestroyingTheShellWhileOpenClosesTheWindow) {
-  ASSERT_TRUE(open());
-  ASSERT_EQ(session->childCount(), 1);
-  shell.reset();
-  EXPECT_EQ(session->childCount(), 0);
-}
-
-TEST_F(EditorWindow, MouseInTheWindowReachesTheHandlersWithTheKitsBits) {
-  ASSERT_TRUE(open());
-  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
-  session->moveTo(50, 60);
-  session->shift(true);
-  session->button(1, true);
-  ASSERT_TRUE(idleUntil([] { return recorded.downs == 1; }));
-  EXPECT_EQ(recorded.downButtons, VSTGUI::kLButton | VSTGUI::kShift);
-  EXPECT_EQ(recorded.x, 50.0);
-  EXPECT_EQ(recorded.y, 60.0);
-  session->shift(false);
-  session->moveTo(250, 70);  // dragged beyond the window: still ours
-  ASSERT_TRUE(idleUntil([] { return recorded.x == 250.0; }));
-  EXPECT_EQ(recorded.moveButtons & VSTGUI::kLButton, VSTGUI::kLButton);
-  session->button(1, false);
-  ASSERT_TRUE(idleUntil([] { return recorded.ups == 1; }));
-  EXPECT_EQ(recorded.upButtons, VSTGUI::kLButton);
-
-  // A second quick press of the same button is a double click.
-  session->moveTo(52, 60);
-  session->button(3, true);
-  session->button(3, false);
-  session->button(3, true);
-  session->button(3, false);
-  ASSERT_TRUE(idleUntil([] { return recorded.downs == 3 && recorded.ups == 3; }));
-  EXPECT_EQ(recorded.downButtons, VSTGUI::kRButton | VSTGUI::kDoubleClick);
-}
-
-#else  // Windows
-
+#else
 // Nothing else in this program touches OLE, so its state on this thread is
 // the editor's doing.
 TEST_F(Editor, TheEditorHoldsOleOnItsThreadWhileItLives) {
@@ -386,14 +252,18 @@ TEST_F(Editor, AnEditorThatOleRefusedUninitialisesNothing) {
   CoUninitialize();
   CoUninitialize();
 }
+#endif
 
+// The editor open in a host window: on the X server (skipped without one), or
+// on Windows a host window of the test's own.
 class EditorWindow : public Editor {
  protected:
   void SetUp() override {
+    if (!trelltest::HaveDisplay()) GTEST_SKIP() << "no X display";
     Editor::SetUp();
     ASSERT_EQ(Trell_CreateEditor(shell.get(), 200, 200), 1);
-    host = std::make_unique<trelltest::HostWindow>(200, 200);
-    ASSERT_TRUE(host->ok());
+    host = std::make_unique<trelltest::HostSession>(200, 200);
+    ASSERT_TRUE(host->ok()) << host->problem();
   }
   // The editor closes before its host window goes, as hosts do.
   void TearDown() override {
@@ -406,34 +276,25 @@ class EditorWindow : public Editor {
   }
   bool open() { return dispatch(effEditOpen, 0, host->parent()) == 1; }
 
-  trelltest::DisplayLock lock;
-  std::unique_ptr<trelltest::HostWindow> host;
+  std::unique_ptr<trelltest::HostSession> host;
 };
 
-// Whether this program's module has a window class of that name.
-bool ClassRegistered(const std::string& name) {
-  WNDCLASSEXA info = {};
-  info.cbSize = sizeof(info);
-  return GetClassInfoExA(GetModuleHandleA(nullptr), name.c_str(), &info) != 0;
-}
-
-std::string ClassNameOf(HWND window) {
-  char name[256] = {};
-  return GetClassNameA(window, name, sizeof(name)) > 0 ? name : "";
+// A parent that does not exist: on X an id no client holds, on Windows a
+// window already destroyed.
+void* ParentThatDoesNotExist() {
+#ifdef _WIN32
+  HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  if (gone != nullptr) DestroyWindow(gone);
+  return gone;
+#else
+  return reinterpret_cast<void*>(0x1FFFFFF);
+#endif
 }
 
 TEST_F(EditorWindow, OpenMakesAChildWindowThatPaintsAndRepaintsOnRequest) {
   ASSERT_TRUE(open());
-  ASSERT_EQ(host->childCount(), 1);
-  HWND child = host->child();
-  EXPECT_EQ(editor()->getFrame()->getWindowId(), reinterpret_cast<uintptr_t>(child));
-  EXPECT_EQ(GetWindowLongPtrA(child, GWL_STYLE) & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE);
-  // The system turns a quick second press into a double click only there.
-  EXPECT_NE(GetClassLongPtrA(child, GCL_STYLE) & CS_DBLCLKS, 0u);
-  RECT area = {};
-  GetClientRect(child, &area);
-  EXPECT_EQ(area.right, 200);
-  EXPECT_EQ(area.bottom, 200);
+  EXPECT_EQ(host->childCount(), 1);
+  EXPECT_TRUE(editor()->isOpen());
   ASSERT_NE(editor()->view, nullptr);
   EXPECT_EQ(editor()->view->shell, shell.get());
   ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
@@ -477,6 +338,111 @@ TEST_F(EditorWindow, OpenCloseAndOpenAgainMakesAFreshFrame) {
   EXPECT_EQ(host->childCount(), 1);
 }
 
+TEST_F(EditorWindow, ParentsThatDoNotExistAreRefused) {
+  EXPECT_EQ(dispatch(effEditOpen, 0, nullptr), 0);
+  void* gone = ParentThatDoesNotExist();
+  ASSERT_NE(gone, nullptr);
+  // On X the error is caught, not handed to the process.
+  EXPECT_EQ(dispatch(effEditOpen, 0, gone), 0);
+  EXPECT_EQ(editor()->getFrame(), nullptr);
+  EXPECT_EQ(editor()->view, nullptr);
+  ASSERT_TRUE(open());  // and the editor still works afterwards
+}
+
+TEST_F(EditorWindow, HostWindowGoneBeforeCloseHarmsNothing) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
+  host->destroyWindow();
+#ifdef _WIN32
+  EXPECT_FALSE(editor()->getFrame()->isOpen());  // the frame's window went with it
+#endif
+  idle();
+  ASSERT_EQ(Trell_InvalidateEditor(shell.get()), 1);
+  idle();
+  dispatch(effEditClose);
+  EXPECT_EQ(editor()->getFrame(), nullptr);
+}
+
+TEST_F(EditorWindow, DestroyingTheShellWhileOpenClosesTheWindow) {
+  ASSERT_TRUE(open());
+  ASSERT_EQ(host->childCount(), 1);
+  shell.reset();
+  EXPECT_EQ(host->childCount(), 0);
+}
+
+TEST_F(EditorWindow, MouseInTheWindowReachesTheHandlersWithTheKitsBits) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
+  host->moveTo(50, 60);
+  host->shift(true);
+  host->button(1, true);
+  ASSERT_TRUE(idleUntil([] { return recorded.downs == 1; }));
+  EXPECT_EQ(recorded.downButtons, VSTGUI::kLButton | VSTGUI::kShift);
+  EXPECT_EQ(recorded.x, 50.0);
+  EXPECT_EQ(recorded.y, 60.0);
+  host->shift(false);
+  host->moveTo(250, 70);  // dragged beyond the window: still ours
+  ASSERT_TRUE(idleUntil([] { return recorded.x == 250.0; }));
+  EXPECT_EQ(recorded.moveButtons, VSTGUI::kLButton);
+  host->button(1, false);
+  ASSERT_TRUE(idleUntil([] { return recorded.ups == 1; }));
+  EXPECT_EQ(recorded.upButtons, VSTGUI::kLButton);
+}
+
+#ifndef _WIN32
+TEST_F(EditorWindow, OpenAndCloseLeakNoConnections) {
+  ASSERT_TRUE(open());
+  dispatch(effEditClose);
+  const int descriptors = trelltest::OpenDescriptorCount();
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(open());
+    idle();
+    dispatch(effEditClose);
+  }
+  EXPECT_EQ(trelltest::OpenDescriptorCount(), descriptors);
+  EXPECT_EQ(host->childCount(), 0);
+}
+
+TEST_F(EditorWindow, ASecondQuickPressOfTheSameButtonIsADoubleClick) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
+  host->moveTo(52, 60);
+  host->button(3, true);
+  host->button(3, false);
+  host->button(3, true);
+  host->button(3, false);
+  ASSERT_TRUE(idleUntil([] { return recorded.downs == 2 && recorded.ups == 2; }));
+  EXPECT_EQ(recorded.downButtons, VSTGUI::kRButton | VSTGUI::kDoubleClick);
+}
+
+#else  // Windows
+
+// Whether this program's module has a window class of that name.
+bool ClassRegistered(const std::string& name) {
+  WNDCLASSEXA info = {};
+  info.cbSize = sizeof(info);
+  return GetClassInfoExA(GetModuleHandleA(nullptr), name.c_str(), &info) != 0;
+}
+
+std::string ClassNameOf(HWND window) {
+  char name[256] = {};
+  return GetClassNameA(window, name, sizeof(name)) > 0 ? name : "";
+}
+
+TEST_F(EditorWindow, TheFrameIsAVisibleChildWindowOfTheEditorsSize) {
+  ASSERT_TRUE(open());
+  ASSERT_EQ(host->childCount(), 1);
+  HWND child = host->child();
+  EXPECT_EQ(editor()->getFrame()->getWindowId(), reinterpret_cast<uintptr_t>(child));
+  EXPECT_EQ(GetWindowLongPtrA(child, GWL_STYLE) & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE);
+  // The system turns a quick second press into a double click only there.
+  EXPECT_NE(GetClassLongPtrA(child, GCL_STYLE) & CS_DBLCLKS, 0u);
+  RECT area = {};
+  GetClientRect(child, &area);
+  EXPECT_EQ(area.right, 200);
+  EXPECT_EQ(area.bottom, 200);
+}
+
 TEST_F(EditorWindow, TheWindowClassLivesWhileAFrameUsesIt) {
   ASSERT_TRUE(open());
   const std::string name = ClassNameOf(host->child());
@@ -494,72 +460,37 @@ TEST_F(EditorWindow, TheWindowClassLivesWhileAFrameUsesIt) {
   EXPECT_FALSE(ClassRegistered(name));
 }
 
-TEST_F(EditorWindow, ParentsThatDoNotExistAreRefused) {
-  EXPECT_EQ(dispatch(effEditOpen, 0, nullptr), 0);
-  HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(gone, nullptr);
-  DestroyWindow(gone);
-  EXPECT_EQ(dispatch(effEditOpen, 0, gone), 0);
-  EXPECT_EQ(editor()->getFrame(), nullptr);
-  EXPECT_EQ(editor()->view, nullptr);
-  ASSERT_TRUE(open());  // and the editor still works afterwards
-}
-
-TEST_F(EditorWindow, HostWindowGoneBeforeCloseHarmsNothing) {
+TEST_F(EditorWindow, APressCapturesTheMouseUntilTheRelease) {
   ASSERT_TRUE(open());
   ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
-  host->destroyWindow();  // the frame's window goes with it
-  EXPECT_FALSE(editor()->getFrame()->isOpen());
-  idle();
-  ASSERT_EQ(Trell_InvalidateEditor(shell.get()), 1);
-  idle();
-  dispatch(effEditClose);
-  EXPECT_EQ(editor()->getFrame(), nullptr);
-}
-
-TEST_F(EditorWindow, DestroyingTheShellWhileOpenClosesTheWindow) {
-  ASSERT_TRUE(open());
-  ASSERT_EQ(host->childCount(), 1);
-  shell.reset();
-  EXPECT_EQ(host->childCount(), 0);
-}
-
-TEST_F(EditorWindow, MouseMessagesReachTheHandlersWithTheKitsBits) {
-  ASSERT_TRUE(open());
-  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
-  HWND child = host->child();
   host->moveTo(50, 60);
-  host->shift(true);
   host->button(1, true);
   ASSERT_TRUE(idleUntil([] { return recorded.downs == 1; }));
-  EXPECT_EQ(recorded.downButtons, VSTGUI::kLButton | VSTGUI::kShift);
-  EXPECT_EQ(recorded.x, 50.0);
-  EXPECT_EQ(recorded.y, 60.0);
-  EXPECT_EQ(GetCapture(), child);  // moves and the release come here wherever they are
-  host->shift(false);
-  host->moveTo(250, 70);  // dragged beyond the window: still ours
-  ASSERT_TRUE(idleUntil([] { return recorded.x == 250.0; }));
-  EXPECT_EQ(recorded.moveButtons, VSTGUI::kLButton);
+  EXPECT_EQ(GetCapture(), host->child());  // moves and the release come here wherever they are
   host->button(1, false);
   ASSERT_TRUE(idleUntil([] { return recorded.ups == 1; }));
-  EXPECT_EQ(recorded.upButtons, VSTGUI::kLButton);
   EXPECT_EQ(GetCapture(), nullptr);
+}
 
+TEST_F(EditorWindow, AltAndDoubleClickMessagesReachTheHandlers) {
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(idleUntil([] { return recorded.draws > 0; }));
   // Alt is the thread's key state, not part of the message.
   host->alt(true);
   host->moveTo(10, 20);
   host->button(2, true);
-  ASSERT_TRUE(idleUntil([] { return recorded.downs == 2; }));
+  ASSERT_TRUE(idleUntil([] { return recorded.downs == 1; }));
   EXPECT_EQ(recorded.downButtons, VSTGUI::kMButton | VSTGUI::kAlt);
   host->button(2, false);
   host->alt(false);
-  ASSERT_TRUE(idleUntil([] { return recorded.ups == 2; }));
+  ASSERT_TRUE(idleUntil([] { return recorded.ups == 1; }));
   EXPECT_EQ(recorded.upButtons, VSTGUI::kMButton);
 
   // A quick second press arrives as a double-click message.
+  HWND child = host->child();
   PostMessageA(child, WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(52, 60));
   PostMessageA(child, WM_RBUTTONUP, 0, MAKELPARAM(52, 60));
-  ASSERT_TRUE(idleUntil([] { return recorded.downs == 3 && recorded.ups == 3; }));
+  ASSERT_TRUE(idleUntil([] { return recorded.downs == 2 && recorded.ups == 2; }));
   EXPECT_EQ(recorded.downButtons, VSTGUI::kRButton | VSTGUI::kDoubleClick);
   EXPECT_EQ(recorded.x, 52.0);
 }

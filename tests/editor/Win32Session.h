@@ -7,13 +7,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace trelltest {
 
+// Windows always has its display (the X side's tests skip without one).
+inline bool HaveDisplay() { return true; }
+
 // Holds the display for one test at a time, across the test programs of the
 // Wine prefix: windows of tests running side by side would otherwise cover
-// one another.
+// one another. The thread that holds it may take it again.
 class DisplayLock {
  public:
   DisplayLock();
@@ -26,8 +30,11 @@ class DisplayLock {
 };
 
 // A shown top-level window whose client area is width x height, the parent
-// a host gives effEditOpen. Input goes to its first child, the editor's frame.
+// a host gives effEditOpen, holding the display while it lives. Input goes to
+// its first child, the editor's frame.
 class HostWindow {
+  DisplayLock lock;  // first in, last out
+
  public:
   HostWindow(int width, int height, int x = 40, int y = 40);
   ~HostWindow();
@@ -35,6 +42,7 @@ class HostWindow {
   HostWindow& operator=(const HostWindow&) = delete;
 
   bool ok() const { return window != nullptr; }
+  std::string problem() const { return ok() ? "" : "the host window could not be made"; }
   HWND handle() const { return window; }
   void* parent() const { return window; }
   // The first child window, null when there is none.

@@ -2,9 +2,11 @@
 // window, input sent with the XTest extension and a look at window trees.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/plughost/EditorWindow.h"
 
@@ -44,6 +46,8 @@ class XSession {
   void shift(bool press);
   // How many child windows the host window has.
   int childCount();
+  // The host window's pixels, the editor's included (see EditorWindow).
+  bool capture(std::vector<uint32_t>* pixels) const { return window->capture(pixels); }
   // Closes the host window (as a host that tears down before closing the editor).
   void destroyWindow() { window.reset(); }
 

@@ -1,40 +1,29 @@
 // The whole plug-in made inside the test program, its editor open in a host
-// window of the test's own as a Windows DAW shows it: the logo on the
-// screen, mouse input as the runtime holds it afterwards, reopening, and two
-// instances side by side.
+// window of the test's own as a DAW shows it (on the X server, skipped
+// without one, or a Windows host window): mouse input as the runtime holds it
+// afterwards and repaints at the effect's rate; on Windows also the logo on
+// the screen, reopening, and two instances side by side (on Linux the
+// end-to-end test sees the logo through the test host, and two host windows
+// would wait on each other's hold on the display).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/gui/CBitmap.h"
+#include "tests/editor/HostSession.h"
+#include "tests/editor/ImagePixels.h"
 #include "tests/editor/InProcessPlugin.h"
-#include "tests/editor/Win32Session.h"
 
 namespace {
 
-// How many pixels of a capture differ from the logo artwork.
-int PixelsUnlikeTheLogo(const std::vector<uint32_t>& pixels) {
-  VSTGUI::CBitmap* logo = VSTGUI::CBitmap::fromFile(TRELL_LOGO_PNG);
-  if (logo == nullptr || pixels.size() != 200u * 200u) {
-    if (logo != nullptr) logo->forget();
-    return -1;
-  }
-  int differing = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 200; ++x) {
-      const VSTGUI::CColor c = logo->getPixel(x, y);
-      const uint32_t expected = 0xFF000000u | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
-      differing += pixels[static_cast<std::size_t>(y * 200 + x)] != expected;
-    }
-  }
-  logo->forget();
-  return differing;
-}
-
 // One instance with its host window.
 struct Instance {
+  Instance() : host(200, 200) { plugin.start(); }
+#ifdef _WIN32
+  // With the host window at x on the screen, beside another's.
   explicit Instance(int x) : host(200, 200, x, 40) { plugin.start(); }
+#endif
   ~Instance() {
     if (plugin.shell != nullptr) plugin.dispatch(effEditClose);
   }
@@ -43,41 +32,34 @@ struct Instance {
   // Idles until the window shows the logo; false when it never does.
   bool showsTheLogo() {
     std::vector<uint32_t> pixels;
-    return trelltest::IdleUntil([this] { idle(); },
-                                [&] { return host.capture(&pixels) && PixelsUnlikeTheLogo(pixels) == 0; });
+    return trelltest::IdleUntil([this] { idle(); }, [&] {
+      return host.capture(&pixels) && trelltest::PixelsUnlikeImage(pixels, TRELL_LOGO_PNG) == 0;
+    });
   }
 
   trelltest::InProcessPlugin plugin;
-  trelltest::HostWindow host;
+  trelltest::HostSession host;
 };
 
 class EditorPlugin : public ::testing::Test {
  protected:
   void SetUp() override {
-    first = std::make_unique<Instance>(40);
+    if (!trelltest::HaveDisplay()) GTEST_SKIP() << "no X display";
+    first = std::make_unique<Instance>();
     ASSERT_NE(first->plugin.shell, nullptr);
-    ASSERT_TRUE(first->host.ok());
+    ASSERT_TRUE(first->host.ok()) << first->host.problem();
     ASSERT_TRUE(first->open());
   }
   bool idleUntil(const std::function<bool()>& done) {
     return trelltest::IdleUntil([this] { first->idle(); }, done);
   }
 
-  trelltest::DisplayLock lock;
   std::unique_ptr<Instance> first;
 };
 
-TEST_F(EditorPlugin, TheWindowShowsTheLogoEveryTimeItIsOpened) {
-  EXPECT_TRUE(first->showsTheLogo());
-  first->plugin.dispatch(effEditClose);
-  EXPECT_EQ(first->host.childCount(), 0);
-  ASSERT_TRUE(first->open());
-  EXPECT_TRUE(first->showsTheLogo());
-}
-
 TEST_F(EditorPlugin, PressMoveAndReleaseReachTheRuntime) {
   TMorvaneEffect* runtime = first->plugin.runtime;
-  trelltest::HostWindow& host = first->host;
+  trelltest::HostSession& host = first->host;
   runtime->RedrawRate = 12.0;
   host.moveTo(40, 70);
   ASSERT_TRUE(idleUntil([runtime] { return runtime->MouseX == 40.0; }));
@@ -111,6 +93,15 @@ TEST_F(EditorPlugin, IdleRequestsRepaintsAtTheEffectsRate) {
   EXPECT_EQ(runtime->ViewHeight, 200.0);
 }
 
+#ifdef _WIN32
+TEST_F(EditorPlugin, TheWindowShowsTheLogoEveryTimeItIsOpened) {
+  EXPECT_TRUE(first->showsTheLogo());
+  first->plugin.dispatch(effEditClose);
+  EXPECT_EQ(first->host.childCount(), 0);
+  ASSERT_TRUE(first->open());
+  EXPECT_TRUE(first->showsTheLogo());
+}
+
 TEST_F(EditorPlugin, TwoInstancesWithOpenEditorsEachKeepTheirOwn) {
   Instance second(260);
   ASSERT_NE(second.plugin.shell, nullptr);
@@ -137,5 +128,6 @@ TEST_F(EditorPlugin, TwoInstancesWithOpenEditorsEachKeepTheirOwn) {
   ASSERT_TRUE(first->open());
   EXPECT_TRUE(first->showsTheLogo());
 }
+#endif
 
 }  // namespace
