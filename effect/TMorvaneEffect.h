@@ -1,36 +1,35 @@
 // The effect: a DC blocker and a peak normaliser on two channels, a logo in
-// its editor, and sliders 1 to 64 as its state.
+// its editor, and sliders 1 to 64 as its state. Final, with the sample
+// section defined here: a caller that knows the class (a processing handler
+// instantiated for it) calls DoSample directly and expands it in its frame
+// loop.
 #pragma once
 
 #include <array>
 #include <cstddef>
 
+#include "effect/SampleSteps.h"
 #include "runtime/TMorvane.h"
 #include "runtime/ValueRules.h"
 
-class TMorvaneEffect : public TMorvane {
+class TMorvaneEffect final : public TMorvane {
  public:
   TMorvaneEffect();
   ~TMorvaneEffect() override = default;
 
   void DoSliderChange() override;
   void DoBlock() override;
-  void DoSample() override;
+  // The sample section: a DC blocker, then a peak normaliser that follows the
+  // positive and negative peaks separately, on channels 0 and 1 (the steps
+  // are in SampleSteps.h).
+  SAMPLE_STEPS_INLINE void DoSample() override { sample_steps::Frame(*this, SettledFrame, Samples.data()); }
   void DoOpen() override;
   void DoInitialize() override;
   void DoDraw() override;
   void DoSerialize() override;
 
-  // The section copies take the values last fetched from the host. Inline:
-  // the sample section runs it on every frame.
-  void CopyHostValues() {
-    value::Store(SampleRate, HostSampleRate);
-    value::Store(NumChannels, HostNumChannels);
-    value::Store(BlockSize, HostBlockSize);
-    value::Store(Tempo, HostTempo);
-    value::Store(TimeSigNumerator, HostTimeSigNumerator);
-    value::Store(TimeSigDenominator, HostTimeSigDenominator);
-  }
+  // The section copies take the values last fetched from the host.
+  void CopyHostValues() { sample_steps::CopyHostValues(*this); }
 
   // Every variable is a section value; all are 0 at construction and after DoOpen.
   double DisplayUpdateRequest = 0.0;
@@ -73,6 +72,9 @@ class TMorvaneEffect : public TMorvane {
 
  private:
   void ZeroVariables();
+
+  // The last settled frame of each channel (not a section variable).
+  sample_steps::Settled SettledFrame;
 };
 
 // The texts the effect registers and answers with.

@@ -1,6 +1,7 @@
 // The plug-in file's entry points: one complete, independent instance per
 // call. DllMain (DllMain.cpp) has recorded the module handle before any runs.
 #include "effect/TMorvaneEffect.h"
+#include "runtime/ProcessingHandlers.h"
 #include "runtime/TrellHandlers.h"
 #include "shell/TrellCreate.h"
 
@@ -10,6 +11,10 @@
 TRELL_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {
   TrellCallbacks callbacks;
   InitTrellCallbacks(&callbacks);
+  // The same processing handlers, compiled for this effect: its sample
+  // section is inlined into the frame loop instead of called per frame.
+  callbacks.OnProcessReplacing = OnProcessReplacingFor<TMorvaneEffect>;
+  callbacks.OnProcessDoubleReplacing = OnProcessDoubleReplacingFor<TMorvaneEffect>;
   TMorvane* effect = new TMorvaneEffect();
   const int numParams = static_cast<int>(effect->SliderRecords.size());
   CTrell* shell = Trell_Create(effect, &callbacks, audioMaster, 1, numParams);

@@ -5,6 +5,8 @@
 const FFTKernelTable& FFTBaselineKernels() { return simd_base::KernelTable; }
 
 const FFTKernelTable& FFTActiveKernels() {
-  static const FFTKernelTable& active = FFTAvxKernels() != nullptr ? *FFTAvxKernels() : FFTBaselineKernels();
+  static const FFTKernelTable& active = FFTAvx512Kernels() != nullptr ? *FFTAvx512Kernels()
+                                        : FFTAvxKernels() != nullptr  ? *FFTAvxKernels()
+                                                                      : FFTBaselineKernels();
   return active;
 }

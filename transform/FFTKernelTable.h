@@ -14,4 +14,5 @@ const FFTKernelTable& FFTActiveKernels();
 
 // The tables themselves, for tests that compare the instruction sets.
 const FFTKernelTable& FFTBaselineKernels();
-const FFTKernelTable* FFTAvxKernels();  // null where AVX kernels are not built or not supported
+const FFTKernelTable* FFTAvxKernels();     // null where AVX kernels are not built or not supported
+const FFTKernelTable* FFTAvx512Kernels();  // likewise for AVX-512

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "transform/MDCTKernels.h"
 #include "transform/Trigonometry.h"
 
 namespace {
@@ -159,6 +160,17 @@ void InverseDirect(const MDCTLookup* l, const double* in, double* out) {
   }
 }
 
+// in[j], times its window value when Windowed (the product MDCTWindow forms).
+template <bool Windowed>
+inline double Sample(const MDCTLookup* l, const double* in, int j) {
+  if constexpr (Windowed) {
+    return in[j] * WindowAt(l, j);
+  } else {
+    return in[j];
+  }
+}
+
+template <bool Windowed>
 void ForwardFast(const MDCTLookup* l, const double* in, double* out, double* w) {
   const int n = l->N;
   const int h = n / 2;
@@ -171,18 +183,18 @@ void ForwardFast(const MDCTLookup* l, const double* in, double* out, double* w) 
     if (m < n16) {
       const int a = h + q - 4 - 4 * m;
       const int b = h + q + 1 + 4 * m;
-      r0 = in[a + 2] + in[b];
-      r1 = in[a] + in[b + 2];
+      r0 = Sample<Windowed>(l, in, a + 2) + Sample<Windowed>(l, in, b);
+      r1 = Sample<Windowed>(l, in, a) + Sample<Windowed>(l, in, b + 2);
     } else if (m < 3 * n16) {
       const int a = h + q - 4 - 4 * m;
       const int b = 1 + 4 * (m - n16);
-      r0 = in[a + 2] - in[b];
-      r1 = in[a] - in[b + 2];
+      r0 = Sample<Windowed>(l, in, a + 2) - Sample<Windowed>(l, in, b);
+      r1 = Sample<Windowed>(l, in, a) - Sample<Windowed>(l, in, b + 2);
     } else {
       const int a = n - 4 - 4 * (m - 3 * n16);
       const int b = 1 + 4 * (m - n16);
-      r0 = -in[a + 2] - in[b];
-      r1 = -in[a] - in[b + 2];
+      r0 = -Sample<Windowed>(l, in, a + 2) - Sample<Windowed>(l, in, b);
+      r1 = -Sample<Windowed>(l, in, a) - Sample<Windowed>(l, in, b + 2);
     }
     w[h + 2 * m] = r0 * t[2 * k] + r1 * t[2 * k + 1];
     w[h + 2 * m + 1] = r1 * t[2 * k] - r0 * t[2 * k + 1];
@@ -194,6 +206,14 @@ void ForwardFast(const MDCTLookup* l, const double* in, double* out, double* w) 
     const double beta = t[h + 2 * i + 1];
     out[i] = (w[2 * i] * alpha + w[2 * i + 1] * beta) * l->Scale;
     out[h - 1 - i] = (w[2 * i] * beta - w[2 * i + 1] * alpha) * l->Scale;
+  }
+}
+
+void BaselineForward(const MDCTLookup* l, const double* in, double* out, double* work, bool windowed) {
+  if (windowed) {
+    ForwardFast<true>(l, in, out, work);
+  } else {
+    ForwardFast<false>(l, in, out, work);
   }
 }
 
@@ -238,7 +258,16 @@ void InverseFast(const MDCTLookup* l, const double* in, double* out) {
   for (int p = 0; p < q; ++p) out[h + q - 1 - p] = out[h + q + p];
 }
 
+const MDCTKernels BaselineKernels = {BaselineForward, InverseFast};
+
 }  // namespace
+
+const MDCTKernels& MDCTBaselineKernels() { return BaselineKernels; }
+
+const MDCTKernels& MDCTActiveKernels() {
+  static const MDCTKernels& active = MDCTAvx512Kernels() != nullptr ? *MDCTAvx512Kernels() : MDCTBaselineKernels();
+  return active;
+}
 
 MDCTLookup* MDCTInit(int n) {
   if (n < 2 || (n & (n - 1)) != 0) return nullptr;  // the index rules assume a power of two
@@ -278,18 +307,39 @@ void MDCTForward(MDCTLookup* lookup, const double* in, double* out) {
 void MDCTForwardWithScratch(const MDCTLookup* lookup, const double* in, double* out, double* scratch) {
   if (lookup == nullptr) return;
   if (IsComplete(lookup) && scratch != nullptr) {
-    ForwardFast(lookup, in, out, scratch);
+    MDCTActiveKernels().forward(lookup, in, out, scratch, false);
   } else {
     ForwardDirect(lookup, in, out);
+  }
+}
+
+void MDCTForwardWindowed(const MDCTLookup* lookup, const double* frame, double* out, double* scratch) {
+  if (lookup == nullptr || lookup->Window == nullptr || lookup->N / 2 == 0) return;
+  if (IsComplete(lookup)) {
+    MDCTActiveKernels().forward(lookup, frame, out, scratch, true);
+  } else {
+    MDCTWindow(lookup, frame, scratch);
+    ForwardDirect(lookup, scratch, out);
   }
 }
 
 void MDCTInverse(const MDCTLookup* lookup, const double* in, double* out) {
   if (lookup == nullptr) return;
   if (IsComplete(lookup)) {
-    InverseFast(lookup, in, out);
+    MDCTActiveKernels().inverse(lookup, in, out);
   } else {
     InverseDirect(lookup, in, out);
+  }
+}
+
+void MDCTInverseWindowed(const MDCTLookup* lookup, double* frame, double* scratch) {
+  if (lookup == nullptr || lookup->Window == nullptr || lookup->N / 2 == 0) return;
+  if (IsComplete(lookup)) {
+    MDCTActiveKernels().inverse(lookup, frame, frame);
+    MDCTWindow(lookup, frame, frame);
+  } else {
+    InverseDirect(lookup, frame, scratch);
+    MDCTWindow(lookup, scratch, frame);
   }
 }
 

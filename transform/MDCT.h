@@ -31,8 +31,19 @@ void MDCTForward(MDCTLookup* lookup, const double* in, double* out);
 // The same transform with a caller's scratch of N doubles in place of Work,
 // for callers that share a lookup between threads. Results are identical.
 void MDCTForwardWithScratch(const MDCTLookup* lookup, const double* in, double* out, double* scratch);
-// N/2 coefficients in, N samples out; safe on a shared lookup.
+// The forward transform of the windowed frame (MDCTWindow, then
+// MDCTForwardWithScratch, bit for bit), the window applied on the fly. out
+// may be the frame itself; scratch holds N doubles. Nothing happens without
+// a lookup or without its window.
+void MDCTForwardWindowed(const MDCTLookup* lookup, const double* frame, double* out, double* scratch);
+// N/2 coefficients in, N samples out; safe on a shared lookup. A complete
+// lookup also transforms in place (out equal to in).
 void MDCTInverse(const MDCTLookup* lookup, const double* in, double* out);
+// In place: the N/2 coefficients at frame become the N windowed samples
+// (MDCTInverse, then MDCTWindow, bit for bit). scratch holds N doubles and is
+// used only by the direct path. Nothing happens without a lookup or without
+// its window.
+void MDCTInverseWindowed(const MDCTLookup* lookup, double* frame, double* scratch);
 
 // Steps of the fast path, on complete lookups only.
 void MDCTButterflies(int log2n, const double* trig, double* x, int points);

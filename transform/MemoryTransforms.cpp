@@ -66,9 +66,11 @@ void MemoryConvolve(CMorvaneMemory& memory, int dest, int src, int count) {
   ComplexMultiplyInPlace(reinterpret_cast<Complex*>(d), reinterpret_cast<const Complex*>(s), even);
 }
 
-// Thread safety: the lookups are shared, but the forward path never uses a
-// lookup's Work array; each call works in its own frame buffer and scratch
-// on the stack, so concurrent calls on one lookup only read its tables.
+// Thread safety: the lookups are shared, but no call uses a lookup's Work
+// array: each works in one scratch frame of its own on the stack (32 KiB at
+// most), so concurrent calls on one lookup only read its tables. The forward
+// transform windows the frame as it reads it and the inverse runs in place,
+// so that one frame of scratch is all either needs.
 void MemoryMDCT(CMorvaneMemory& memory, int index, int size, bool inverse) {
   const int bits = BitsOf(size);
   if (bits < 5 || bits > 12) return;
@@ -76,16 +78,10 @@ void MemoryMDCT(CMorvaneMemory& memory, int index, int size, bool inverse) {
   if (!SpanFits(index, n)) return;
   const MDCTLookup* lookup = CachedLookup(bits);
   double* p = memory.GetPointer(index);
-  double buffer[MaxFrame];
+  double scratch[MaxFrame];
   if (!inverse) {
-    if (lookup == nullptr || lookup->Window == nullptr) return;
-    double scratch[MaxFrame];
-    MDCTWindow(lookup, p, buffer);
-    MDCTForwardWithScratch(lookup, buffer, p, scratch);
+    MDCTForwardWindowed(lookup, p, p, scratch);
   } else {
-    if (lookup == nullptr) return;
-    MDCTInverse(lookup, p, buffer);
-    if (lookup->Window == nullptr) return;
-    MDCTWindow(lookup, buffer, p);
+    MDCTInverseWindowed(lookup, p, scratch);
   }
 }

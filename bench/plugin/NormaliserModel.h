@@ -1,7 +1,7 @@
 // A plain model of the effect's per-channel arithmetic, written apart from the
 // plug-in's sections: a DC blocker, then a peak normaliser with separate
-// positive and negative envelopes. End-to-end tests compare the plug-in with
-// it sample for sample; the benchmark uses it as the bare loop.
+// positive and negative envelopes. End-to-end and section tests compare the
+// plug-in with it sample for sample.
 #pragma once
 
 #include <cmath>

@@ -1,21 +1,130 @@
 // Stereo frames per second through the plug-in's processing functions, called
-// as a host calls them, beside a bare loop doing the same arithmetic on the
-// same data. The plug-in file is loaded with dlopen like a host loads it; the
-// host callback answers the version and time requests as cheaply as a DAW.
+// as a host calls them, beside the fair bare loop: the sample section's own
+// steps (the same code, effect/SampleSteps.h) on state held in local
+// variables, with the same conversions of every frame in and out. The ratio
+// is what the runtime around the section costs: the call per frame and the
+// section's state living in the effect object.
+//
+// Three inputs: noise that is new in every block, a music-like signal (a few
+// partials under note envelopes, with pauses of digital silence), and
+// silence after a signal has decayed (minutes of it, so that the DC blocker
+// sits on its fixed point). Each is a long stereo recording that the blocks
+// walk through, so that no branch predictor learns it.
+//
+// Before timing, the plug-in and the bare loop run the same signal from the
+// same state and must give the same output bit for bit; otherwise the
+// benchmark stops. Ratios come from the medians of repetitions; unless told
+// otherwise the benchmarks run repeated and randomly interleaved, so that
+// drift of a shared machine falls on both sides.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "bench/plugin/NormaliserModel.h"
+#include "bench/BenchSupport.h"
+#include "effect/SampleSteps.h"
+#include "platform/NumericNarrowing.h"
 #include "platform/vst/VstAbi.h"
 
 namespace {
+
+constexpr double kRate = 44100.0;
+constexpr int kMaxBlock = 4096;
+constexpr int kBlocks[] = {64, 512, 4096};
+constexpr int kSourceFrames = 1 << 18;  // about six seconds, a whole number of every block
+constexpr int kSettleFrames = 250 * 44100;  // a little over four minutes of silence
+
+enum class Input { Noise, Music, Silence };
+const char* InputName(Input input) {
+  switch (input) {
+    case Input::Noise: return "noise";
+    case Input::Music: return "music";
+    default: return "silence";
+  }
+}
+
+// ---- Signals, as doubles; each precision takes them rounded.
+
+std::vector<double> NoiseSignal(int frames, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> noise(-0.8, 0.8);
+  std::vector<double> x(static_cast<size_t>(frames));
+  for (double& v : x) v = noise(random);
+  return x;
+}
+
+// Notes of three partials with a quick attack and an exponential decay, four
+// to a phrase, then a pause of exact zeros.
+std::vector<double> MusicSignal(int frames, int channel) {
+  const double pi = 3.141592653589793;
+  const double roots[] = {220.0, 261.63, 329.63, 392.0, 196.0, 246.94};
+  const int note = static_cast<int>(0.3 * kRate);
+  const int phrase = 4 * note;
+  const int pause = static_cast<int>(0.6 * kRate);
+  std::vector<double> x(static_cast<size_t>(frames), 0.0);
+  for (int j = 0; j < frames; ++j) {
+    const int inCycle = j % (phrase + pause);
+    if (inCycle >= phrase) continue;
+    const int n = (j / (phrase + pause)) * 4 + inCycle / note;
+    const double t = (inCycle % note) / kRate;
+    const double f = roots[n % 6] * (channel == 0 ? 1.0 : 1.5);
+    const double envelope = std::min(1.0, t * 200.0) * std::exp(-6.0 * t);
+    x[j] = envelope * (0.5 * std::sin(2 * pi * f * t) + 0.2 * std::sin(4 * pi * f * t + 0.3) +
+                       0.1 * std::sin(6 * pi * f * t + 1.1));
+  }
+  return x;
+}
+
+template <typename Sample>
+std::vector<Sample> Rounded(const std::vector<double>& x) {
+  std::vector<Sample> y(x.size());
+  for (size_t i = 0; i < x.size(); ++i) y[i] = static_cast<Sample>(x[i]);
+  return y;
+}
+
+// A stereo recording the blocks walk through, and where the next block starts.
+template <typename Sample>
+struct Source {
+  std::vector<Sample> left, right;
+  int next = 0;
+  void Take(int frames, const Sample*& l, const Sample*& r) {
+    if (next + frames > static_cast<int>(left.size())) next = 0;
+    l = left.data() + next;
+    r = right.data() + next;
+    next += frames;
+  }
+};
+
+template <typename Sample>
+Source<Sample> MakeSource(Input input) {
+  Source<Sample> s;
+  switch (input) {
+    case Input::Noise:
+      s.left = Rounded<Sample>(NoiseSignal(kSourceFrames, 1));
+      s.right = Rounded<Sample>(NoiseSignal(kSourceFrames, 2));
+      break;
+    case Input::Music:
+      s.left = Rounded<Sample>(MusicSignal(kSourceFrames, 0));
+      s.right = Rounded<Sample>(MusicSignal(kSourceFrames, 1));
+      break;
+    case Input::Silence:
+      s.left.assign(kSourceFrames, Sample(0));
+      s.right.assign(kSourceFrames, Sample(0));
+      break;
+  }
+  return s;
+}
+
+// ---- The plug-in, loaded with dlopen as a host loads it; the host callback
+// answers the version and time requests as cheaply as a DAW.
 
 VstTimeInfo timeInfo{};
 
@@ -32,197 +141,271 @@ VstIntPtr VSTCALLBACK BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
 
 using EntryPoint = AEffect* (*)(audioMasterCallback);
 
-// One loaded, opened and resumed instance for the whole run.
-AEffect* Instance() {
-  static AEffect* effect = [] () -> AEffect* {
-    timeInfo.sampleRate = 44100.0;
+EntryPoint LoadPlugin() {
+  static EntryPoint entry = [] () -> EntryPoint {
+    timeInfo.sampleRate = kRate;
     timeInfo.tempo = 120.0;
     timeInfo.timeSigNumerator = 4;
     timeInfo.timeSigDenominator = 4;
     timeInfo.flags = kVstTransportPlaying | kVstTempoValid | kVstTimeSigValid | kVstPpqPosValid;
     void* library = dlopen(TRELL_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
-    auto entry = reinterpret_cast<EntryPoint>(dlsym(library, "VSTPluginMain"));
-    AEffect* instance = entry != nullptr ? entry(BenchHost) : nullptr;
-    if (instance == nullptr) return nullptr;
-    instance->dispatcher(instance, effOpen, 0, 0, nullptr, 0.0f);
-    instance->dispatcher(instance, effSetSampleRate, 0, 0, nullptr, 44100.0f);
-    instance->dispatcher(instance, effSetBlockSize, 0, 4096, nullptr, 0.0f);
-    instance->dispatcher(instance, effMainsChanged, 0, 1, nullptr, 0.0f);
-    return instance;
+    return library != nullptr ? reinterpret_cast<EntryPoint>(dlsym(library, "VSTPluginMain")) : nullptr;
   }();
+  return entry;
+}
+
+// An opened and resumed instance.
+AEffect* NewInstance() {
+  const EntryPoint entry = LoadPlugin();
+  AEffect* effect = entry != nullptr ? entry(BenchHost) : nullptr;
+  if (effect == nullptr) return nullptr;
+  effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+  effect->dispatcher(effect, effSetBlockSize, 0, kMaxBlock, nullptr, 0.0f);
+  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
   return effect;
 }
 
 template <typename Sample>
-struct StereoBuffers {
-  explicit StereoBuffers(int frames) : in(2, std::vector<Sample>(frames)), out(2, std::vector<Sample>(frames)) {
-    std::mt19937 random(1234);
-    std::uniform_real_distribution<double> noise(-0.8, 0.8);
-    for (auto& channel : in)
-      for (auto& sample : channel) sample = static_cast<Sample>(noise(random));
-    inputs[0] = in[0].data();
-    inputs[1] = in[1].data();
-    outputs[0] = out[0].data();
-    outputs[1] = out[1].data();
+void PluginBlock(AEffect* effect, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR, int frames) {
+  Sample* inputs[2] = {const_cast<Sample*>(inL), const_cast<Sample*>(inR)};
+  Sample* outputs[2] = {outL, outR};
+  if constexpr (sizeof(Sample) == sizeof(float)) {
+    effect->processReplacing(effect, inputs, outputs, frames);
+  } else {
+    effect->processDoubleReplacing(effect, inputs, outputs, frames);
   }
-  std::vector<std::vector<Sample>> in, out;
-  Sample* inputs[2];
-  Sample* outputs[2];
+}
+
+// ---- The fair bare loop: the section's steps with the channels' state in
+// locals, inside the frame loop of the two-channel processing handler.
+
+// The six host values and their copies, which the section copies on every
+// frame (step 1). They stay in memory, as in the effect.
+struct HostValues {
+  double SampleRate = 0.0, HostSampleRate = kRate;
+  double NumChannels = 0.0, HostNumChannels = 2.0;
+  double BlockSize = 0.0, HostBlockSize = kMaxBlock;
+  double Tempo = 0.0, HostTempo = 120.0;
+  double TimeSigNumerator = 0.0, HostTimeSigNumerator = 4.0;
+  double TimeSigDenominator = 0.0, HostTimeSigDenominator = 4.0;
+};
+
+// The channels' state, in registers across the frames of a block.
+struct BareSection {
+  double ReleasePerSample = 0.05 / kRate;
+  double DCInputL = 0.0, DCInputR = 0.0, DCOutputL = 0.0, DCOutputR = 0.0;
+  double PeakHighL = 0.0, PeakLowL = 0.0, PeakHighR = 0.0, PeakLowR = 0.0;
+  double OutputL = 0.0, OutputR = 0.0;
 };
 
 template <typename Sample>
-void BM_Plugin(benchmark::State& state) {
-  AEffect* effect = Instance();
-  if (effect == nullptr) {
-    state.SkipWithError("the plug-in file could not be loaded");
-    return;
+Sample FromSamples(double value) {
+  if constexpr (sizeof(Sample) == sizeof(float)) {
+    return ToSinglePrecision(value);
+  } else {
+    return value;
   }
-  const int frames = static_cast<int>(state.range(0));
-  StereoBuffers<Sample> buffers(frames);
-  for (auto _ : state) {
-    if constexpr (sizeof(Sample) == sizeof(float)) {
-      effect->processReplacing(effect, buffers.inputs, buffers.outputs, frames);
-    } else {
-      effect->processDoubleReplacing(effect, buffers.inputs, buffers.outputs, frames);
-    }
-    benchmark::DoNotOptimize(buffers.out[0].data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * frames);
 }
+
+// Inline, so that the state stays in registers across the frames of a block.
+// The barrier after the host-value copy makes the copy happen on every frame
+// (loads, sanitising, stores), as it does in the effect, without touching
+// the channels' state, which lives in locals.
+template <typename Sample>
+__attribute__((always_inline)) inline void BareBlock(HostValues& host, BareSection& s, sample_steps::Settled& settled,
+                                                     const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
+                                                     int frames) {
+  for (int j = 0; j < frames; ++j) {
+    double samples[2] = {static_cast<double>(inL[j]), static_cast<double>(inR[j])};
+    sample_steps::CopyHostValues(host);
+    __asm__ __volatile__("" : : : "memory");
+    sample_steps::ChannelSteps(s, settled, samples);
+    outL[j] = FromSamples<Sample>(samples[0]);
+    outR[j] = FromSamples<Sample>(samples[1]);
+  }
+}
+
+// ---- One plug-in instance and one bare state per precision and input,
+// brought into the same state and checked against each other.
 
 template <typename Sample>
-void BM_BareLoop(benchmark::State& state) {
-  const int frames = static_cast<int>(state.range(0));
-  StereoBuffers<Sample> buffers(frames);
-  model::Channel left, right;
-  const double release = 0.05 / 44100.0;
-  for (auto _ : state) {
-    for (int j = 0; j < frames; ++j) {
-      buffers.outputs[0][j] = static_cast<Sample>(model::Step(left, static_cast<double>(buffers.inputs[0][j]), release));
-      buffers.outputs[1][j] = static_cast<Sample>(model::Step(right, static_cast<double>(buffers.inputs[1][j]), release));
-    }
-    benchmark::DoNotOptimize(buffers.out[0].data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * frames);
-}
+struct Rig {
+  AEffect* effect = nullptr;
+  HostValues host;
+  BareSection bare;
+  sample_steps::Settled settled;
+  Source<Sample> source;
+  std::vector<Sample> outL = std::vector<Sample>(kMaxBlock), outR = std::vector<Sample>(kMaxBlock);
+  std::vector<Sample> bareL = std::vector<Sample>(kMaxBlock), bareR = std::vector<Sample>(kMaxBlock);
+  bool same = false;
 
-// The sample section's own arithmetic, value rules included (every store
-// sanitised, the host-value copy on every frame), with all state in locals:
-// what the effect computes, without the runtime around it.
-struct SectionState {
-  double host[6] = {44100.0, 2.0, 4096.0, 120.0, 4.0, 4.0};
-  double copies[6] = {};
-  double dcIn = 0.0, dcOut = 0.0, high = 0.0, low = 0.0, output = 0.0;
+  // Runs a signal through both, block by block.
+  void Feed(const std::vector<Sample>& l, const std::vector<Sample>& r) {
+    for (size_t start = 0; start < l.size(); start += kMaxBlock) {
+      const int frames = static_cast<int>(std::min<size_t>(kMaxBlock, l.size() - start));
+      PluginBlock(effect, l.data() + start, r.data() + start, outL.data(), outR.data(), frames);
+      BareBlock(host, bare, settled, l.data() + start, r.data() + start, bareL.data(), bareR.data(), frames);
+    }
+  }
+
+  explicit Rig(Input input) : effect(NewInstance()), source(MakeSource<Sample>(input)) {
+    if (effect == nullptr) return;
+    if (input == Input::Silence) {
+      // A second of music, then minutes of silence.
+      Feed(Rounded<Sample>(MusicSignal(44100, 0)), Rounded<Sample>(MusicSignal(44100, 1)));
+      const std::vector<Sample> zeros(kSettleFrames, Sample(0));
+      Feed(zeros, zeros);
+    }
+    same = true;
+    for (int block = 0; block < 8 && same; ++block) {
+      const Sample *l, *r;
+      source.Take(kMaxBlock, l, r);
+      PluginBlock(effect, l, r, outL.data(), outR.data(), kMaxBlock);
+      BareBlock(host, bare, settled, l, r, bareL.data(), bareR.data(), kMaxBlock);
+      same = std::memcmp(outL.data(), bareL.data(), kMaxBlock * sizeof(Sample)) == 0 &&
+             std::memcmp(outR.data(), bareR.data(), kMaxBlock * sizeof(Sample)) == 0;
+    }
+  }
 };
 
-inline void Put(double& target, double x) { target = std::isfinite(x) ? x : 0.0; }
-
-inline double SectionStep(SectionState& s, double x, double release) {
-  double y = (0.9999 * s.dcOut + x) - s.dcIn;
-  Put(s.dcOut, y);
-  Put(s.dcIn, x);
-  Put(y, y);
-  if (!(y > -0.00001 && y < 0.00001)) {
-    Put(s.high, s.high - release);
-    Put(s.low, s.low + release);
-  }
-  if (s.high < 0.04) Put(s.high, 0.04);
-  if (s.low > -0.04) Put(s.low, -0.04);
-  if (y > s.high) Put(s.high, y);
-  if (y < s.low) Put(s.low, y);
-  Put(s.output, y > 0.0 ? (0.5 / s.high) * y : (-0.5 / s.low) * y);
-  double sample = 0.0;
-  Put(sample, s.output);
-  return sample;
+template <typename Sample>
+Rig<Sample>& RigFor(Input input) {
+  static std::map<Input, std::unique_ptr<Rig<Sample>>> rigs;
+  std::unique_ptr<Rig<Sample>>& rig = rigs[input];
+  if (!rig) rig = std::make_unique<Rig<Sample>>(input);
+  return *rig;
 }
 
 template <typename Sample>
-void BM_BareSections(benchmark::State& state) {
+void BM_Plugin(benchmark::State& state, Input input) {
+  Rig<Sample>& rig = RigFor<Sample>(input);
+  if (rig.effect == nullptr) return state.SkipWithError("the plug-in file could not be loaded");
   const int frames = static_cast<int>(state.range(0));
-  StereoBuffers<Sample> buffers(frames);
-  SectionState left, right;
-  const double release = 0.05 / 44100.0;
   for (auto _ : state) {
-    for (int j = 0; j < frames; ++j) {
-      for (int k = 0; k < 6; ++k) Put(left.copies[k], left.host[k]);
-      buffers.outputs[0][j] = static_cast<Sample>(SectionStep(left, static_cast<double>(buffers.inputs[0][j]), release));
-      buffers.outputs[1][j] = static_cast<Sample>(SectionStep(right, static_cast<double>(buffers.inputs[1][j]), release));
-    }
-    benchmark::DoNotOptimize(buffers.out[0].data());
-    benchmark::DoNotOptimize(left.copies);
+    const Sample *l, *r;
+    rig.source.Take(frames, l, r);
+    PluginBlock(rig.effect, l, r, rig.outL.data(), rig.outR.data(), frames);
+    benchmark::DoNotOptimize(rig.outL.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * frames);
 }
 
-// Registered side by side per precision and block size, so that the three
-// loops of one comparison run under the same machine load.
 template <typename Sample>
-void RegisterComparisons(const char* type) {
-  for (const int frames : {64, 512, 4096}) {
-    const std::string suffix = std::string("<") + type + ">";
-    benchmark::RegisterBenchmark(("BM_Plugin" + suffix).c_str(), BM_Plugin<Sample>)->Arg(frames);
-    benchmark::RegisterBenchmark(("BM_BareSections" + suffix).c_str(), BM_BareSections<Sample>)->Arg(frames);
-    benchmark::RegisterBenchmark(("BM_BareLoop" + suffix).c_str(), BM_BareLoop<Sample>)->Arg(frames);
+void BM_Bare(benchmark::State& state, Input input) {
+  Rig<Sample>& rig = RigFor<Sample>(input);
+  const int frames = static_cast<int>(state.range(0));
+  // The state in locals for the whole run, both channels alike.
+  BareSection bare = rig.bare;
+  for (auto _ : state) {
+    const Sample *l, *r;
+    rig.source.Take(frames, l, r);
+    BareBlock(rig.host, bare, rig.settled, l, r, rig.bareL.data(), rig.bareR.data(), frames);
+    benchmark::DoNotOptimize(rig.bareL.data());
+    benchmark::ClobberMemory();
+  }
+  rig.bare = bare;
+  state.SetItemsProcessed(state.iterations() * frames);
+}
+
+const char* TypeName(bool single) { return single ? "float" : "double"; }
+
+std::string Name(const char* what, bool single, Input input) {
+  return std::string(what) + "/" + TypeName(single) + "/" + InputName(input);
+}
+
+template <typename Sample>
+void Register(bool single) {
+  for (const Input input : {Input::Noise, Input::Music, Input::Silence}) {
+    for (const int frames : kBlocks) {
+      benchmark::RegisterBenchmark(Name("Plugin", single, input).c_str(), BM_Plugin<Sample>, input)->Arg(frames);
+      benchmark::RegisterBenchmark(Name("Bare", single, input).c_str(), BM_Bare<Sample>, input)->Arg(frames);
+    }
   }
 }
 
-// Prints the usual table, then the plug-in's rate as a share of the bare loop's.
+// Checks every rig before anything is timed.
+template <typename Sample>
+bool AllSame(bool single) {
+  bool ok = true;
+  for (const Input input : {Input::Noise, Input::Music, Input::Silence}) {
+    const Rig<Sample>& rig = RigFor<Sample>(input);
+    if (rig.effect == nullptr) {
+      std::fprintf(stderr, "the plug-in file could not be loaded\n");
+      return false;
+    }
+    if (!rig.same) {
+      std::fprintf(stderr, "%s, %s: the bare loop's output differs from the plug-in's\n", TypeName(single),
+                   InputName(input));
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// The usual table, then the plug-in's rate as a share of the bare loop's,
+// from the medians of the repetitions (or the single runs).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    // The table shows the aggregates of repeated runs, or the single run.
-    std::vector<Run> shown;
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate) shown.push_back(run);
-    ConsoleReporter::ReportRuns(shown.empty() ? runs : shown);
-    // With repetitions the best run stands for the benchmark: on a shared
-    // machine interference only ever slows a run down.
+    ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const auto found = run.counters.find("items_per_second");
-      if (found == run.counters.end()) continue;
-      double& best = rates_[run.run_name.str()];
-      if (found->second.value > best) best = found->second.value;
+      const auto rate = run.counters.find("items_per_second");
+      if (rate == run.counters.end()) continue;
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_[name] = rate->second.value;
+      } else if (run.run_type == Run::RT_Iteration) {
+        samples_[name].push_back(rate->second.value);
+      }
     }
   }
   void PrintRatios() const {
-    std::printf("\nplug-in / bare loop, stereo frames per second (goal >= 0.8 against the section arithmetic)\n");
-    std::printf("  %-6s %6s %12s %12s %7s %12s %7s\n", "type", "block", "plug-in M/s", "sections M/s", "ratio",
-                "minimal M/s", "ratio");
-    for (const char* type : {"float", "double"}) {
-      for (const char* frames : {"64", "512", "4096"}) {
-        const double plugin = Rate("BM_Plugin", type, frames);
-        const double sections = Rate("BM_BareSections", type, frames);
-        const double minimal = Rate("BM_BareLoop", type, frames);
-        if (plugin <= 0.0 || sections <= 0.0 || minimal <= 0.0) continue;
-        std::printf("  %-6s %6s %12.2f %12.2f %7.3f %12.2f %7.3f\n", type, frames, plugin / 1e6, sections / 1e6,
-                    plugin / sections, minimal / 1e6, plugin / minimal);
+    std::printf("\nplug-in / fair bare loop, stereo frames per second (medians; goal >= 0.9)\n");
+    std::printf("  %-6s %-8s %6s %12s %12s %7s\n", "type", "input", "block", "plug-in M/s", "bare M/s", "ratio");
+    for (const bool single : {true, false}) {
+      for (const Input input : {Input::Noise, Input::Music, Input::Silence}) {
+        for (const int frames : kBlocks) {
+          const double plugin = Median(Name("Plugin", single, input) + "/" + std::to_string(frames));
+          const double bare = Median(Name("Bare", single, input) + "/" + std::to_string(frames));
+          if (plugin <= 0.0 || bare <= 0.0) continue;
+          std::printf("  %-6s %-8s %6d %12.1f %12.1f %7.3f\n", TypeName(single), InputName(input), frames,
+                      plugin / 1e6, bare / 1e6, plugin / bare);
+        }
       }
     }
   }
 
  private:
-  double Rate(const char* name, const char* type, const char* frames) const {
-    const auto found = rates_.find(std::string(name) + "<" + type + ">/" + frames);
-    return found != rates_.end() ? found->second : 0.0;
+  double Median(const std::string& name) const {
+    const auto found = medians_.find(name);
+    if (found != medians_.end()) return found->second;
+    const auto runs = samples_.find(name);
+    return runs == samples_.end() ? 0.0 : benchsupport::Median(runs->second);
   }
 
-  std::map<std::string, double> rates_;
+  std::map<std::string, double> medians_;
+  std::map<std::string, std::vector<double>> samples_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterComparisons<float>("float");
-  RegisterComparisons<double>("double");
-  benchmark::Initialize(&argc, argv);
+  std::vector<std::string> storage;
+  std::vector<char*> args = benchsupport::WithDefaults(argc, argv, storage);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!AllSame<float>(true) || !AllSame<double>(false)) return 1;
+  Register<float>(true);
+  Register<double>(false);
+  const std::string loadBefore = benchsupport::LoadAverage();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  std::printf("load average (1, 5, 15 min) before: %s, after: %s\n", loadBefore.c_str(),
+              benchsupport::LoadAverage().c_str());
   benchmark::Shutdown();
   return 0;
 }

@@ -1,12 +1,23 @@
 // FFT forward and inverse for every length 16 .. 32768 beside FFTW (in place,
-// plans made with FFTW_MEASURE) and KissFFT (the double build of its C++
-// header, and the float C library), and the MDCT fast path beside the direct
-// path. After the runs a table gives the time ratio to each peer per length.
+// plans made with FFTW_MEASURE), KissFFT's double build (its C++ header) and
+// its float C library (both out of place, their fast form), and the MDCT fast
+// path forward and inverse for 64 .. 4096 beside the FFT of a quarter of its
+// length. After the runs, tables give the time ratios.
+//
+// Every peer gets the same kind of buffer (64-byte aligned, from one
+// allocator) and the same input, so that neither placement nor data favours
+// one of them. In-place transforms run on the same buffer again and again;
+// every 32 runs the values are brought back to a small range so that no run
+// computes with infinities (the reset costs a small fraction of a transform,
+// the same for every peer). Ratios come from the medians of repetitions;
+// unless told otherwise the benchmarks run repeated and randomly interleaved,
+// so that drift of a shared machine falls on every peer alike.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 #include <kiss_fft.h>
 #include <kissfft.hh>
 
+#include <algorithm>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
@@ -16,33 +27,44 @@
 #include <string>
 #include <vector>
 
-#include "transform/FFT.h"
+#include "bench/BenchSupport.h"
 #include "tests/transform/MDCTTestSupport.h"
+#include "transform/FFT.h"
 #include "transform/MDCT.h"
 
 namespace {
 
 constexpr int MinLength = 16;
 constexpr int MaxLength = 32768;
+constexpr int MinMDCT = 64;
+constexpr int MaxMDCT = 4096;
 
+// count values of T, 64-byte aligned, filled with the same pseudo-random
+// doubles in [-1, 1] for every peer.
 template <typename T>
 struct AlignedBuffer {
-  explicit AlignedBuffer(size_t count) : data(static_cast<T*>(std::aligned_alloc(64, ((count * sizeof(T) + 63) / 64) * 64))) {
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<double> dist(-1.0, 1.0);
-    double* d = reinterpret_cast<double*>(data);
-    for (size_t i = 0; i < count * sizeof(T) / sizeof(double); ++i) d[i] = dist(rng);
+  explicit AlignedBuffer(size_t count)
+      : data(static_cast<T*>(std::aligned_alloc(64, ((count * sizeof(T) + 63) / 64) * 64))), size(count) {
+    Fill();
   }
   ~AlignedBuffer() { std::free(data); }
   AlignedBuffer(const AlignedBuffer&) = delete;
   AlignedBuffer& operator=(const AlignedBuffer&) = delete;
+  void Fill() {
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    if constexpr (sizeof(T) % sizeof(double) == 0) {
+      double* d = reinterpret_cast<double*>(data);
+      for (size_t i = 0; i < size * sizeof(T) / sizeof(double); ++i) d[i] = dist(rng);
+    } else {
+      float* f = reinterpret_cast<float*>(data);
+      for (size_t i = 0; i < size * sizeof(T) / sizeof(float); ++i) f[i] = static_cast<float>(dist(rng));
+    }
+  }
   T* data;
+  size_t size;
 };
 
-// In-place transforms are run on the same buffer again and again; every 32
-// runs the values are brought back to a small range so that no run computes
-// with infinities. The reset costs a small fraction of one transform, the
-// same for every peer, and avoids the much larger cost of pausing the timer.
 template <typename Body>
 void RunInPlace(benchmark::State& state, double* values, size_t doubles, Body body) {
   int sinceReset = 0;
@@ -64,12 +86,11 @@ void BM_Trell(benchmark::State& state, int inverse) {
 
 void BM_FFTW(benchmark::State& state, int sign) {
   const int n = static_cast<int>(state.range(0));
-  fftw_complex* buffer = fftw_alloc_complex(n);
-  fftw_plan plan = fftw_plan_dft_1d(n, buffer, buffer, sign, FFTW_MEASURE);
-  for (int i = 0; i < n; ++i) buffer[i][0] = buffer[i][1] = 0.25;  // MEASURE overwrote the buffer
-  RunInPlace(state, &buffer[0][0], 2 * n, [&] { fftw_execute(plan); });
+  AlignedBuffer<fftw_complex> buffer(n);
+  fftw_plan plan = fftw_plan_dft_1d(n, buffer.data, buffer.data, sign, FFTW_MEASURE);
+  buffer.Fill();  // planning overwrote the buffer
+  RunInPlace(state, &buffer.data[0][0], 2 * n, [&] { fftw_execute(plan); });
   fftw_destroy_plan(plan);
-  fftw_free(buffer);
 }
 
 void BM_KissDouble(benchmark::State& state, bool inverse) {
@@ -85,80 +106,89 @@ void BM_KissDouble(benchmark::State& state, bool inverse) {
 void BM_KissFloat(benchmark::State& state, int inverse) {
   const int n = static_cast<int>(state.range(0));
   kiss_fft_cfg cfg = kiss_fft_alloc(n, inverse, nullptr, nullptr);
-  std::vector<kiss_fft_cpx> in(n, kiss_fft_cpx{0.25f, -0.25f}), out(n);
+  AlignedBuffer<kiss_fft_cpx> in(static_cast<size_t>(n)), out(static_cast<size_t>(n));
   for (auto _ : state) {
-    kiss_fft(cfg, in.data(), out.data());
+    kiss_fft(cfg, in.data, out.data);
     benchmark::ClobberMemory();
   }
   kiss_fft_free(cfg);
 }
 
-void BM_MDCT(benchmark::State& state, bool direct) {
+// The fast path of a complete lookup, out of place as the transform is.
+void BM_MDCT(benchmark::State& state, bool inverse) {
   const int n = static_cast<int>(state.range(0));
   const transformtest::LookupPtr lookup = transformtest::MakeLookup(n);
-  if (direct) {
-    std::free(lookup->Work);  // an incomplete lookup takes the direct path
-    lookup->Work = nullptr;
-    lookup->Log2N = 0;
-  }
+  if (lookup == nullptr || lookup->Log2N == 0) return state.SkipWithError("no complete lookup");
   AlignedBuffer<double> in(n), out(n);
   for (auto _ : state) {
-    MDCTForward(lookup.get(), in.data, out.data);
+    if (inverse) {
+      MDCTInverse(lookup.get(), in.data, out.data);
+    } else {
+      MDCTForward(lookup.get(), in.data, out.data);
+    }
     benchmark::ClobberMemory();
   }
 }
 
-// Keeps the time per iteration of every run by name, for the ratio table.
+// Keeps the median time per iteration of every benchmark by name (the
+// median aggregate when there is one, else the median of the runs seen).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  // With repetitions the median is kept, otherwise the single run.
   void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const std::string name = run.run_name.str();
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        times[name] = run.GetAdjustedRealTime();
-        medians[name] = true;
-      } else if (run.run_type == Run::RT_Iteration && !medians[name]) {
-        times[name] = run.GetAdjustedRealTime();
+        medians_[name] = run.GetAdjustedRealTime();
+      } else if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        samples_[name].push_back(run.GetAdjustedRealTime());
       }
     }
-    ConsoleReporter::ReportRuns(runs);
   }
   double Time(const std::string& name, long n) const {
-    const auto it = times.find(name + "/" + std::to_string(n));
-    return it == times.end() ? 0.0 : it->second;
+    const std::string key = name + "/" + std::to_string(n);
+    const auto found = medians_.find(key);
+    if (found != medians_.end()) return found->second;
+    const auto runs = samples_.find(key);
+    return runs == samples_.end() ? 0.0 : benchsupport::Median(runs->second);
   }
-  std::map<std::string, double> times;
-  std::map<std::string, bool> medians;
+
+ private:
+  std::map<std::string, double> medians_;
+  std::map<std::string, std::vector<double>> samples_;
 };
 
+double Ratio(double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; }
+
 void PrintRatios(const RatioReporter& r) {
-  std::printf("\nTime ratio (ours / peer; below 1 means ours is faster), times in ns\n");
+  std::printf("\nTime ratios from medians (ours / peer; below 1 means ours is faster), times in ns\n");
   for (const char* direction : {"Forward", "Inverse"}) {
-    std::printf("\n%s FFT\n%7s %11s %11s %7s %11s %7s %11s %7s\n", direction, "N", "ours", "FFTW", "ratio",
-                "Kiss dbl", "ratio", "Kiss flt", "ratio");
+    const std::string d = direction;
+    std::printf("\n%s FFT (goal: <= 1.0 x FFTW for 64 .. 4096, <= 1.2 x elsewhere, < 1 x KissFFT)\n", direction);
+    std::printf("%7s %11s %11s %7s %11s %7s %11s %7s\n", "N", "ours", "FFTW", "ratio", "Kiss dbl", "ratio", "Kiss flt",
+                "ratio");
     for (long n = MinLength; n <= MaxLength; n *= 2) {
-      const std::string d = direction;
       const double ours = r.Time("FFT" + d + "/Trell", n);
+      if (ours == 0) continue;
       const double fftw = r.Time("FFT" + d + "/FFTW", n);
       const double kd = r.Time("FFT" + d + "/KissDouble", n);
       const double kf = r.Time("FFT" + d + "/KissFloat", n);
-      if (ours == 0) continue;
-      std::printf("%7ld %11.1f %11.1f %7.2f %11.1f %7.2f %11.1f %7.2f\n", n, ours, fftw, fftw > 0 ? ours / fftw : 0,
-                  kd, kd > 0 ? ours / kd : 0, kf, kf > 0 ? ours / kf : 0);
+      std::printf("%7ld %11.1f %11.1f %7.2f %11.1f %7.2f %11.1f %7.2f\n", n, ours, fftw, Ratio(ours, fftw), kd,
+                  Ratio(ours, kd), kf, Ratio(ours, kf));
     }
   }
-  std::printf("\nMDCT forward\n%7s %11s %13s %9s\n", "N", "fast", "direct", "speed-up");
-  for (long n = 64; n <= 4096; n *= 2) {
-    const double fast = r.Time("MDCTForward/Fast", n);
-    const double direct = r.Time("MDCTForward/Direct", n);
-    if (fast == 0) continue;
-    std::printf("%7ld %11.1f %13.1f %9.0f\n", n, fast, direct, direct > 0 ? direct / fast : 0);
+  std::printf("\nMDCT fast path / FFT of N/4 in the same direction (goal: <= 2.5)\n");
+  std::printf("%7s %11s %11s %7s %11s %11s %7s\n", "N", "forward", "FFT N/4", "ratio", "inverse", "FFT N/4", "ratio");
+  for (long n = MinMDCT; n <= MaxMDCT; n *= 2) {
+    const double f = r.Time("MDCTForward/Fast", n);
+    const double i = r.Time("MDCTInverse/Fast", n);
+    if (f == 0 && i == 0) continue;
+    const double ff = r.Time("FFTForward/Trell", n / 4);
+    const double fi = r.Time("FFTInverse/Trell", n / 4);
+    std::printf("%7ld %11.1f %11.1f %7.2f %11.1f %11.1f %7.2f\n", n, f, ff, Ratio(f, ff), i, fi, Ratio(i, fi));
   }
 }
 
-// Peers of one length run one after the other, so that a change in the load
-// of the machine touches all of them alike.
 void RegisterAll() {
   for (int n = MinLength; n <= MaxLength; n *= 2) {
     benchmark::RegisterBenchmark("FFTForward/Trell", BM_Trell, 0)->Arg(n);
@@ -170,9 +200,9 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("FFTInverse/KissDouble", BM_KissDouble, true)->Arg(n);
     benchmark::RegisterBenchmark("FFTInverse/KissFloat", BM_KissFloat, 1)->Arg(n);
   }
-  for (int n = 64; n <= 4096; n *= 2) {
+  for (int n = MinMDCT; n <= MaxMDCT; n *= 2) {
     benchmark::RegisterBenchmark("MDCTForward/Fast", BM_MDCT, false)->Arg(n);
-    benchmark::RegisterBenchmark("MDCTForward/Direct", BM_MDCT, true)->Arg(n);
+    benchmark::RegisterBenchmark("MDCTInverse/Fast", BM_MDCT, true)->Arg(n);
   }
 }
 
@@ -181,11 +211,17 @@ void RegisterAll() {
 int main(int argc, char** argv) {
   FFTInit();
   RegisterAll();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<std::string> storage;
+  std::vector<char*> args = benchsupport::WithDefaults(argc, argv, storage);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  const std::string loadBefore = benchsupport::LoadAverage();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatios(reporter);
+  std::printf("load average (1, 5, 15 min) before: %s, after: %s\n", loadBefore.c_str(),
+              benchsupport::LoadAverage().c_str());
   benchmark::Shutdown();
   return 0;
 }

@@ -28,8 +28,10 @@ TEST(EffectSetupTest, OpenZeroesEveryVariableAndRegistersItsNames) {
   e.GetPointer(5);
   e.DoOpen();
   for (double* v : e.Variables()) EXPECT_EQ(*v, 0.0);
-  // The list covers every variable: the class holds nothing else of its own.
-  EXPECT_EQ(sizeof(TMorvaneEffect), sizeof(TMorvane) + TMorvaneEffect::kVariableCount * sizeof(double));
+  // The list covers every variable: the class holds nothing else of its own
+  // but the sample section's cache of settled frames.
+  EXPECT_EQ(sizeof(TMorvaneEffect),
+            sizeof(TMorvane) + TMorvaneEffect::kVariableCount * sizeof(double) + sizeof(sample_steps::Settled));
   EXPECT_TRUE(e.Blocks.empty());
   ASSERT_EQ(e.Strings.size(), 1u);
   EXPECT_EQ(e.Strings.at(10000), "Courier New");

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include "bench/plugin/NormaliserModel.h"
+#include "runtime/ProcessingHandlers.h"
 #include "tests/effect/EffectRig.h"
 
 namespace {
@@ -124,6 +127,102 @@ TEST_F(SampleSectionTest, AsymmetricWaveHasBothPeaksAtHalf) {
   }
   EXPECT_NEAR(maxOut, 0.5, 1e-9);
   EXPECT_NEAR(minOut, -0.5, 1e-9);
+}
+
+// Silence after a signal decays the DC blocker onto a denormal fixed point,
+// where the section repeats its last frame instead of computing it. Every
+// frame on the way there and afterwards must be the model's, bit for bit:
+// with both channels silent, with one silent beside a live one, across a
+// resume, and when the signal comes back.
+TEST_F(SampleSectionTest, SettledSilenceGivesTheComputedFramesBitForBit) {
+  model::Channel left, right;
+  const double release = e.ReleasePerSample;
+  auto run = [&](int frames, auto input) {
+    for (int j = 0; j < frames; ++j) {
+      const std::pair<double, double> x = input(j);
+      const double wantL = model::Step(left, x.first, release);
+      const double wantR = model::Step(right, x.second, release);
+      const auto out = rig.Frame(x.first, x.second);
+      if (std::memcmp(&out.first, &wantL, sizeof wantL) != 0 || std::memcmp(&out.second, &wantR, sizeof wantR) != 0) {
+        ADD_FAILURE() << "frame " << j << ": " << out.first << ", " << out.second << " != " << wantL << ", " << wantR;
+        return;
+      }
+    }
+  };
+  auto stateMatches = [&] {
+    return e.DCOutputL == left.dcOut && e.DCInputL == left.dcIn && e.PeakHighL == left.high &&
+           e.PeakLowL == left.low && e.DCOutputR == right.dcOut && e.PeakHighR == right.high &&
+           e.PeakLowR == right.low;
+  };
+  // Start where a loud signal left the blockers, near the end of the normal range.
+  e.DCOutputL = left.dcOut = 1e-300;
+  e.DCOutputR = right.dcOut = -3e-305;
+  e.PeakHighL = e.PeakHighR = left.high = right.high = 0.04;
+  e.PeakLowL = e.PeakLowR = left.low = right.low = -0.04;
+  const auto silence = [](int) { return std::make_pair(0.0, 0.0); };
+  run(600000, silence);
+  EXPECT_TRUE(stateMatches());
+  EXPECT_EQ(std::fpclassify(e.DCOutputL), FP_SUBNORMAL);
+  EXPECT_EQ(std::fpclassify(e.DCOutputR), FP_SUBNORMAL);
+
+  // The right channel plays while the left stays settled.
+  const auto rightPlays = [](int j) { return std::make_pair(0.0, 0.3 * std::sin(0.01 * j)); };
+  run(20000, rightPlays);
+  EXPECT_TRUE(stateMatches());
+
+  // A resume clears the blockers; silence then settles on zero.
+  e.DoInitialize();
+  model::Resume(left);
+  model::Resume(right);
+  ASSERT_EQ(e.ReleasePerSample, release);
+  run(1000, silence);
+  EXPECT_TRUE(stateMatches());
+
+  // The signal comes back on both channels.
+  e.DCOutputL = left.dcOut = 2e-310;
+  run(600000, silence);
+  const auto bothPlay = [](int j) { return std::make_pair(0.2 * std::sin(0.003 * j), -0.1 * std::cos(0.007 * j)); };
+  run(20000, bothPlay);
+  EXPECT_TRUE(stateMatches());
+}
+
+// The processing handlers instantiated for the effect's class (a direct,
+// expanded DoSample) give the runtime's own output bit for bit, in single and
+// double precision, in place and apart.
+template <typename Sample, typename Handler>
+std::vector<Sample> RunBlocks(Handler handler, bool inPlace) {
+  EffectRig rig;
+  rig.shell.numInputs = 2;
+  rig.effect->DoInitialize();
+  std::vector<Sample> all;
+  for (int block = 0; block < 6; ++block) {
+    const int frames = block * 97 % 300;
+    std::vector<Sample> left(frames), right(frames), outLeft(frames), outRight(frames);
+    for (int j = 0; j < frames; ++j) {
+      left[j] = static_cast<Sample>(std::sin(0.01 * (block * 300 + j)) * (block % 3 == 2 ? 0.0 : 0.7));
+      right[j] = static_cast<Sample>(std::cos(0.013 * (block * 300 + j)) * 0.2);
+    }
+    Sample* inputs[2] = {left.data(), right.data()};
+    Sample* separate[2] = {outLeft.data(), outRight.data()};
+    handler(&rig.shell, inputs, inPlace ? inputs : separate, frames);
+    all.insert(all.end(), (inPlace ? left : outLeft).begin(), (inPlace ? left : outLeft).end());
+    all.insert(all.end(), (inPlace ? right : outRight).begin(), (inPlace ? right : outRight).end());
+  }
+  return all;
+}
+
+TEST(ProcessingForTheEffectsClass, GivesTheRuntimesOutput) {
+  for (const bool inPlace : {false, true}) {
+    ResetProcessingChannelCountsForTesting();
+    const auto single = RunBlocks<float>(OnProcessReplacing, inPlace);
+    const auto singleTyped = RunBlocks<float>(OnProcessReplacingFor<TMorvaneEffect>, inPlace);
+    ASSERT_EQ(single.size(), singleTyped.size());
+    EXPECT_EQ(std::memcmp(single.data(), singleTyped.data(), single.size() * sizeof(float)), 0) << inPlace;
+    const auto twice = RunBlocks<double>(OnProcessDoubleReplacing, inPlace);
+    const auto twiceTyped = RunBlocks<double>(OnProcessDoubleReplacingFor<TMorvaneEffect>, inPlace);
+    ASSERT_EQ(twice.size(), twiceTyped.size());
+    EXPECT_EQ(std::memcmp(twice.data(), twiceTyped.data(), twice.size() * sizeof(double)), 0) << inPlace;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,7 @@ const NamedRoutine kNamedRoutines[] = {
 TEST_F(FFTKernelsTest, EveryLengthMatchesScalarRecursionBitForBit) {
   std::vector<const FFTKernelTable*> tables = {&FFTBaselineKernels()};
   if (FFTAvxKernels() != nullptr) tables.push_back(FFTAvxKernels());
+  if (FFTAvx512Kernels() != nullptr) tables.push_back(FFTAvx512Kernels());
   for (int bits = 1; bits <= 15; ++bits) {
     const int n = 1 << bits;
     for (int inverse = 0; inverse < 2; ++inverse) {
@@ -94,6 +97,38 @@ TEST_F(FFTKernelsTest, EveryLengthMatchesScalarRecursionBitForBit) {
         int mismatches = 0;
         for (int i = 0; i < n; ++i) mismatches += SameBits(results[r][i], reference[i]) ? 0 : 1;
         EXPECT_EQ(mismatches, 0) << "length " << n << " inverse " << inverse << ": " << names[r];
+      }
+    }
+  }
+}
+
+// Every instruction set's kernels give the same bits on special values too
+// (signed zeros, denormals, huge values, infinities, NaN), NaN matching any
+// NaN: the compiler keeps neither the sign nor the payload of a NaN.
+TEST_F(FFTKernelsTest, InstructionSetsAgreeOnSpecialValues) {
+  std::vector<const FFTKernelTable*> tables = {&FFTBaselineKernels()};
+  if (FFTAvxKernels() != nullptr) tables.push_back(FFTAvxKernels());
+  if (FFTAvx512Kernels() != nullptr) tables.push_back(FFTAvx512Kernels());
+  const double specials[] = {0.0, -0.0, 4.9e-324, -1e-310, 1e300, -1e300, INFINITY, std::nan("")};
+  for (int bits = 1; bits <= 15; ++bits) {
+    const int n = 1 << bits;
+    std::vector<Complex> input = RandomSignal(n, static_cast<uint32_t>(3 * n));
+    for (int i = 0; i < n; i += 5) input[i] = {specials[i % 8], specials[(i / 5) % 8]};
+    for (int inverse = 0; inverse < 2; ++inverse) {
+      std::vector<std::vector<Complex>> results;
+      for (const FFTKernelTable* table : tables) {
+        results.push_back(input);
+        (inverse ? table->inverse[bits] : table->forward[bits])(results.back().data());
+      }
+      for (size_t t = 1; t < results.size(); ++t) {
+        int mismatches = 0;
+        for (int i = 0; i < n; ++i) {
+          const Complex a = results[t][i], b = results[0][i];
+          const bool re = std::memcmp(&a.re, &b.re, sizeof(double)) == 0 || (std::isnan(a.re) && std::isnan(b.re));
+          const bool im = std::memcmp(&a.im, &b.im, sizeof(double)) == 0 || (std::isnan(a.im) && std::isnan(b.im));
+          mismatches += re && im ? 0 : 1;
+        }
+        EXPECT_EQ(mismatches, 0) << "length " << n << " inverse " << inverse << " table " << t;
       }
     }
   }

@@ -1,4 +1,5 @@
 #include "transform/MDCT.h"
+#include "transform/MDCTKernels.h"
 #include "transform/Trigonometry.h"
 #include "tests/transform/MDCTTestSupport.h"
 
@@ -6,7 +7,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -203,6 +207,60 @@ TEST(MDCTTest, OverlappedWindowedFramesReconstructTheSignal) {
     double worst = 0;
     for (int i = hop; i < frames * hop; ++i) worst = std::max(worst, std::abs(output[i] - signal[i]));
     EXPECT_LT(worst, 1e-13) << n;
+  }
+}
+
+// Every instruction set's fast paths give the baseline's bits: forward with
+// and without the window applied on the fly (and then with the output over
+// the frame), inverse apart and in place, on random frames and on frames of
+// special values (signed zeros, denormals, huge values, infinities, NaN). A
+// NaN matches any NaN: the compiler keeps neither the sign nor the payload
+// of a NaN, not even on the scalar path.
+TEST(MDCTTest, InstructionSetsGiveTheSameBits) {
+  std::vector<const MDCTKernels*> sets = {&MDCTBaselineKernels()};
+  if (MDCTAvx512Kernels() != nullptr) sets.push_back(MDCTAvx512Kernels());
+  const double specials[] = {0.0, -0.0, std::numeric_limits<double>::denorm_min(), -1e-310, 1e300, -1e300,
+                             std::numeric_limits<double>::infinity(), std::nan("")};
+  auto same = [](const double* a, const double* b, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0 && !(std::isnan(a[i]) && std::isnan(b[i]))) return false;
+    }
+    return true;
+  };
+  for (int n = 64; n <= 4096; n *= 2) {
+    const transformtest::LookupPtr l = transformtest::MakeLookup(n);
+    ASSERT_NE(l->Log2N, 0);
+    for (int kind = 0; kind < 2; ++kind) {
+      std::vector<double> frame = RandomFrame(n, static_cast<uint32_t>(7 * n + kind));
+      if (kind == 1) {
+        for (int i = 0; i < n; i += 3) frame[i] = specials[(i / 3) % 8];
+      }
+      std::vector<std::vector<double>> results;
+      for (const MDCTKernels* set : sets) {
+        std::vector<double> work(n), plain(n / 2), windowed(n / 2), over = frame, samples(n), inPlace(n);
+        set->forward(l.get(), frame.data(), plain.data(), work.data(), false);
+        set->forward(l.get(), frame.data(), windowed.data(), work.data(), true);
+        set->forward(l.get(), over.data(), over.data(), work.data(), true);
+        set->inverse(l.get(), frame.data(), samples.data());
+        std::copy(frame.begin(), frame.begin() + n / 2, inPlace.begin());
+        set->inverse(l.get(), inPlace.data(), inPlace.data());
+        std::vector<double> all = plain;
+        for (const auto* part : {&windowed, &over, &samples, &inPlace}) all.insert(all.end(), part->begin(), part->end());
+        results.push_back(all);
+        // The window on the fly is the window, then the transform.
+        std::vector<double> byHand(n), expected(n / 2);
+        MDCTWindow(l.get(), frame.data(), byHand.data());
+        set->forward(l.get(), byHand.data(), expected.data(), work.data(), false);
+        const size_t h = static_cast<size_t>(n / 2);
+        EXPECT_TRUE(same(windowed.data(), expected.data(), h)) << n << " kind " << kind;
+        EXPECT_TRUE(same(over.data(), expected.data(), h)) << n << " kind " << kind;
+        EXPECT_TRUE(same(over.data() + h, frame.data() + h, h)) << n << " kind " << kind;
+        EXPECT_TRUE(same(samples.data(), inPlace.data(), samples.size())) << n << " kind " << kind;
+      }
+      for (size_t k = 1; k < results.size(); ++k) {
+        EXPECT_TRUE(same(results[k].data(), results[0].data(), results[0].size())) << n << " kind " << kind;
+      }
+    }
   }
 }
 

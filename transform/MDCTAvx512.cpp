@@ -1,0 +1,490 @@
+// The MDCT fast paths built for AVX-512 in this file only; MDCTActiveKernels
+// uses them where the processor and system support AVX-512 F and DQ. Four
+// complex values (eight doubles) per register: the rotations and the
+// bit-reversal step work on four positions at once, the table levels of the
+// butterfly network sweep four butterflies at a time, and its fixed levels
+// run on each block of sixteen complex values in four registers.
+//
+// Each element gets the scalar steps' own operations on the same operands in
+// the same order (a subtraction stays a subtraction, a negation an exact sign
+// flip); where neighbouring positions take different rotation forms, each
+// form is computed and blended in. Loads, permutes and blends move values
+// without changing them and nothing is fused, so every result is
+// bit-identical to the baseline's.
+//
+// Only on x86-64, like the AVX-512 FFT kernels.
+#include "transform/MDCTKernels.h"
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq")
+
+#include "transform/Avx512Vector.h"
+
+namespace simd_avx512 {
+namespace {
+
+constexpr double Cos1 = 0.9238795325112867;  // cos(pi/8)
+constexpr double Cos3 = 0.3826834323650898;  // sin(pi/8)
+constexpr double Half = 0.7071067811865476;  // sqrt(1/2)
+
+// All eight doubles in reverse order.
+TRELL_INLINE V ReverseAll(V a) { return _mm512_mask_permutexvar_pd(a, kAll, Indices(7, 6, 5, 4, 3, 2, 1, 0), a); }
+// (a.re, b.re) and (a.im, b.im) in every lane.
+TRELL_INLINE V Reals(V a, V b) { return _mm512_mask_unpacklo_pd(a, kAll, a, b); }
+TRELL_INLINE V Imaginaries(V a, V b) { return _mm512_mask_unpackhi_pd(a, kAll, a, b); }
+// Four pairs of doubles from anywhere, one per lane.
+TRELL_INLINE V Gather(const double* p0, const double* p1, const double* p2, const double* p3) {
+  V v = _mm512_zextpd128_pd512(_mm_loadu_pd(p0));
+  v = _mm512_insertf64x2(v, _mm_loadu_pd(p1), 1);
+  v = _mm512_insertf64x2(v, _mm_loadu_pd(p2), 2);
+  return _mm512_insertf64x2(v, _mm_loadu_pd(p3), 3);
+}
+
+// ---- Rotation of the frame into the upper half of the work array.
+
+// Sixteen consecutive frame values from s on (s a multiple of 16, so the
+// block lies on one side of the middle), times their window values when
+// Windowed: the rising half below the middle, the falling half above it.
+template <bool Windowed>
+TRELL_INLINE void FrameBlock(const MDCTLookup* l, const double* in, int s, V& lo, V& hi) {
+  lo = Load(in + s);
+  hi = Load(in + s + 8);
+  if constexpr (Windowed) {
+    V w0, w1;
+    if (s < l->N / 2) {
+      w0 = Load(l->Window + s);
+      w1 = Load(l->Window + s + 8);
+    } else {
+      // w[s + i] = Window[N - 1 - s - i]: the sixteen entries below N - s, reversed.
+      const double* base = l->Window + (l->N - 16 - s);
+      w0 = ReverseAll(Load(base + 8));
+      w1 = ReverseAll(Load(base));
+    }
+    lo = Mul(lo, w0);
+    hi = Mul(hi, w1);
+  }
+}
+
+// Positions m .. m + 3: the samples the rotation of each position pairs,
+// (in[a + 2], in[a]) from the falling index a and (in[b], in[b + 2]) from the
+// rising index b, where a drops and b grows by 4 per position.
+template <bool Windowed>
+TRELL_INLINE V FallingPairs(const MDCTLookup* l, const double* in, int a) {
+  V lo, hi;
+  FrameBlock<Windowed>(l, in, a - 12, lo, hi);
+  return Pick(lo, hi, Indices(14, 12, 10, 8, 6, 4, 2, 0));
+}
+template <bool Windowed>
+TRELL_INLINE V RisingPairs(const MDCTLookup* l, const double* in, int b) {
+  V lo, hi;
+  FrameBlock<Windowed>(l, in, b - 1, lo, hi);
+  return Pick(lo, hi, Indices(1, 3, 5, 7, 9, 11, 13, 15));
+}
+
+// The rotated values of positions m .. m + 3 (m a multiple of 4): complex
+// values m .. m + 3 of the network.
+template <bool Windowed>
+TRELL_INLINE V RotatedIn(const MDCTLookup* l, const double* in, int m) {
+  const int n = l->N, h = n / 2, q = n / 4, n16 = n / 16;
+  V z;
+  if (m < n16) {
+    z = Add(FallingPairs<Windowed>(l, in, h + q - 4 - 4 * m), RisingPairs<Windowed>(l, in, h + q + 1 + 4 * m));
+  } else if (m < 3 * n16) {
+    z = Sub(FallingPairs<Windowed>(l, in, h + q - 4 - 4 * m), RisingPairs<Windowed>(l, in, 1 + 4 * (m - n16)));
+  } else {
+    const V a = Negate(FallingPairs<Windowed>(l, in, n - 4 - 4 * (m - 3 * n16)), kAll);
+    z = Sub(a, RisingPairs<Windowed>(l, in, 1 + 4 * (m - n16)));
+  }
+  // Table pairs k = q - 1 - m down to k - 3.
+  const V tw = Reverse(Load(l->Trig + 2 * (q - 4 - m)));
+  // (r0 c + r1 s, r1 c - r0 s) for (c, s) = (t[2k], t[2k + 1]).
+  const V a = Mul(z, DupRe(tw));
+  const V b = Mul(Swap(z), DupIm(tw));
+  return AddOrSub(a, b, kIm, a, b);
+}
+
+// ---- Coefficients into the network (inverse steps 1 and 2), two groups at
+// once: the odd-indexed ones of groups g, g + 1 are complex values
+// q/2 - 4 - 2g .. q/2 - 1 - 2g of the network, the even-indexed ones
+// q/2 + 2g .. q/2 + 2g + 3.
+
+TRELL_INLINE V OddCoefficients(const MDCTLookup* l, const double* in, int g) {
+  const int h = l->N / 2, q = l->N / 4;
+  const int a = h - 7 - 8 * g;
+  const V z = Pick(Load(in + a - 9), Load(in + a - 1), Indices(3, 1, 7, 5, 11, 9, 15, 13));  // (p, q) per lane
+  const V tw = ReverseAll(Load(l->Trig + q + 4 * g));                                       // (c, s) per lane
+  // ((-p) c - q s, q c - p s)
+  return Sub(Mul(Negate(z, kRe), DupRe(tw)), Mul(Swap(z), DupIm(tw)));
+}
+
+TRELL_INLINE V EvenCoefficients(const MDCTLookup* l, const double* in, int g) {
+  const int h = l->N / 2, q = l->N / 4;
+  const int a = h - 8 - 8 * g;
+  const V z = Pick(Load(in + a - 8), Load(in + a), Indices(12, 14, 8, 10, 4, 6, 0, 2));  // (p, q) per lane
+  const V tw = ReverseAll(Load(l->Trig + q - 8 - 4 * g));                               // (c, s) per lane
+  // (p c + q s, p s - q c)
+  const V a1 = Mul(DupRe(z), tw), b1 = Mul(DupIm(z), Swap(tw));
+  return AddOrSub(a1, b1, kIm, a1, b1);
+}
+
+// ---- The butterfly network on x[0 .. points - 1].
+
+// U = U + L and L = (U - L) rotated by (c, s) per lane.
+TRELL_INLINE void RotateButterflies(V& l, V& u, V cs) {
+  const V d = Sub(u, l);
+  u = Add(u, l);
+  // (dr c - di s, dr s + di c)
+  const V a = Mul(d, DupRe(cs));
+  const V b = Mul(Swap(d), DupIm(cs));
+  l = AddOrSub(b, a, kRe, a, b);
+}
+// The same on the lower values at lower and the upper ones at upper.
+TRELL_INLINE void RotateButterflies(double* lower, double* upper, V cs) {
+  V l = Load(lower), u = Load(upper);
+  RotateButterflies(l, u, cs);
+  Store(lower, l);
+  Store(upper, u);
+}
+
+// The table levels. Level s has blocks of size = points >> s doubles; its
+// position j takes table pair k = (size/4 - 1 - j) * stride, stride =
+// 2 points / size, as (cos, -sin). Level 0 runs with what feeds the network
+// and its factors come straight from the table; every later level takes its
+// factors from the level before (its position j has the pair of the earlier
+// level's position 2j + 1), kept in scratch for all its blocks. The last
+// table level (size 64) runs with the fixed levels.
+
+// Level 0's factors of positions j .. j + 3: pairs k, k - 2, k - 4, k - 6 for
+// k = 2 (points/4 - 1 - j).
+TRELL_INLINE V FirstFactors(const double* trig, int points, int j) {
+  const double* base = trig + 2 * (2 * (points / 4 - 1 - j) - 6);
+  return Negate(Pick(Load(base), Load(base + 8), Indices(12, 13, 8, 9, 4, 5, 0, 1)), kIm);
+}
+
+// Level 1's factors, straight from the table: pairs k, k - 4, k - 8, k - 12
+// for k = 4 (points/8 - 1 - j).
+TRELL_INLINE void SecondFactors(const double* trig, int points, double* scratch) {
+  for (int j = 0; j < points / 8; j += 4) {
+    const double* base = trig + 2 * (4 * (points / 8 - 1 - j) - 12);
+    const __m512i first = Indices(8, 9, 0, 1, 8, 9, 0, 1);
+    const V upper = Pick(Load(base + 16), Load(base + 24), first);  // pairs k, k - 4
+    const V lower = Pick(Load(base), Load(base + 8), first);        // pairs k - 8, k - 12
+    Store(scratch + 2 * j, Negate(_mm512_mask_shuffle_f64x2(upper, kAll, upper, lower, 0x44), kIm));
+  }
+}
+
+// The constant rotations of the fixed levels, as the scalar steps write them:
+// by 0, pi/4 ("eighth"), pi/2 ("quarter"), 3pi/4 ("three eighths"), and the
+// general forms of pi/8, 3pi/8, 5pi/8 and 7pi/8 over cos(pi/8) and sin(pi/8).
+struct FixedRotations {
+  V h;
+  // Level 32, lanes j = 0 .. 3: (-dr c1 - di c3, dr c3 - di c1) at j = 0 and
+  // (-dr c3 - di c1, dr c1 - di c3) at j = 2, as (sign dr) A - di B and
+  // dr C - di D; lanes j = 4 .. 7: (dr c3 - di c1, dr c1 + di c3) at j = 4 and
+  // (dr c1 - di c3, dr c3 + di c1) at j = 6.
+  V lowAC, lowBD, highAC, highBD;
+};
+TRELL_INLINE FixedRotations MakeFixedRotations() {
+  return {_mm512_set1_pd(Half), _mm512_set_pd(0, 0, Cos1, Cos3, 0, 0, Cos3, Cos1),
+          _mm512_set_pd(0, 0, Cos3, Cos1, 0, 0, Cos1, Cos3), _mm512_set_pd(0, 0, Cos3, Cos1, 0, 0, Cos1, Cos3),
+          _mm512_set_pd(0, 0, Cos1, Cos3, 0, 0, Cos3, Cos1)};
+}
+
+// The eighth-turn forms from dr + di and dr - di: lanes in ThreeEighths take
+// (-(dr + di) h, (dr - di) h), lanes in Eighth ((dr - di) h, (dr + di) h).
+TRELL_INLINE V EighthForms(V sum, V dif, Mask threeEighths, Mask eighth, V h) {
+  // Real parts: sum in three-eighths lanes, dif in eighth lanes; imaginary
+  // parts the other way round.
+  const Mask sumLanes = static_cast<Mask>((threeEighths & kRe) | (eighth & kIm));
+  const V e = Blend(sumLanes, dif, sum);
+  return Mul(Negate(e, static_cast<Mask>(threeEighths & kRe)), h);
+}
+
+// Level of size 32 on one half: lower values l (positions j0 .. j0 + 3),
+// upper values u; the lower ones become the rotated differences.
+TRELL_INLINE void Level32Low(V& l, V& u, const FixedRotations& r) {
+  const V d = Sub(u, l);
+  u = Add(u, l);
+  const V dr = DupRe(d), di = DupIm(d);
+  // j = 0, 2: general forms with -dr; j = 1: three eighths; j = 3: quarter.
+  const V p1 = Mul(Negate(dr, static_cast<Mask>(Re(0) | Re(2))), r.lowAC);
+  const V p2 = Mul(di, r.lowBD);
+  const V general = AddOrSub(p1, p2, static_cast<Mask>(kRe | Im(0) | Im(2)), p1, p2);
+  const V eighths = EighthForms(Add(dr, di), Sub(dr, di), static_cast<Mask>(Re(1) | Im(1)), 0, r.h);
+  const V quarter = Negate(Swap(d), kRe);
+  l = Blend(static_cast<Mask>(Re(3) | Im(3)), Blend(static_cast<Mask>(Re(1) | Im(1)), general, eighths), quarter);
+}
+
+TRELL_INLINE void Level32High(V& l, V& u, const FixedRotations& r) {
+  const V d = Sub(u, l);
+  u = Add(u, l);
+  const V dr = DupRe(d), di = DupIm(d);
+  // j = 4, 6: general forms; j = 5: eighth; j = 7: no rotation.
+  const V p1 = Mul(dr, r.highAC);
+  const V p2 = Mul(di, r.highBD);
+  const V general = AddOrSub(p1, p2, kRe, p1, p2);
+  const V eighths = EighthForms(Add(dr, di), Sub(dr, di), 0, static_cast<Mask>(Re(1) | Im(1)), r.h);
+  l = Blend(static_cast<Mask>(Re(3) | Im(3)), Blend(static_cast<Mask>(Re(1) | Im(1)), general, eighths), d);
+}
+
+// Level of size 16 on sixteen doubles: lower l, upper u; the lanes rotate by
+// 3pi/4, pi/2, pi/4 and 0.
+TRELL_INLINE void Level16(V& l, V& u, const FixedRotations& r) {
+  const V d = Sub(u, l);
+  u = Add(u, l);
+  const V dr = DupRe(d), di = DupIm(d);
+  const V eighths =
+      EighthForms(Add(dr, di), Sub(dr, di), static_cast<Mask>(Re(0) | Im(0)), static_cast<Mask>(Re(2) | Im(2)), r.h);
+  const V quarter = Negate(Swap(d), kRe);
+  const V rotated = Blend(static_cast<Mask>(Re(1) | Im(1)), eighths, quarter);
+  l = Blend(static_cast<Mask>(Re(3) | Im(3)), rotated, d);
+}
+
+// Levels of size 8 (rotations pi/2 and 0) and 4 (no rotation) on four
+// complex values c0 .. c3.
+TRELL_INLINE void Level8And4(V& x) {
+  const V y = SwapHalves(x);  // (c2, c3, c0, c1)
+  const V d = Sub(y, x);      // upper - lower in lanes 0, 1
+  const V s = Add(x, y);      // upper + lower in lanes 2, 3
+  const V quarter = Negate(Swap(d), kRe);
+  const V r = Blend(kHigh, Blend(static_cast<Mask>(Re(0) | Im(0)), d, quarter), s);
+  const V z = SwapPairs(r);
+  // Lower lanes 0, 2: upper - lower; upper lanes 1, 3: upper + lower.
+  x = AddOrSub(r, z, static_cast<Mask>(Re(0) | Im(0) | Re(2) | Im(2)), z, r);
+}
+
+// The fixed levels on one block of 32 doubles in four registers.
+TRELL_INLINE void FixedLevels(V& x0, V& x1, V& x2, V& x3, const FixedRotations& r) {
+  Level32Low(x0, x2, r);
+  Level32High(x1, x3, r);
+  Level16(x0, x1, r);
+  Level16(x2, x3, r);
+  Level8And4(x0);
+  Level8And4(x1);
+  Level8And4(x2);
+  Level8And4(x3);
+}
+
+// The network from level 1 on, for at least two table levels: level 1 to the
+// one before the last swept over the blocks, then per block of 64 doubles
+// the last table level and the fixed levels of its halves in registers. On
+// entry scratch holds level 0's factors, or level 1's when ready is set.
+TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch, bool ready,
+                              const FixedRotations& r) {
+  const int last = log2n - 7;
+  for (int s = 1; s <= last; ++s) {
+    const int size = points >> s;
+    const int quarter = size / 4;
+    if (s > 1 || !ready) {
+      // In place: each step reads its eight factors before it writes four,
+      // below all it reads later.
+      for (int j = 0; j < quarter; j += 4) {
+        const V lo = Load(scratch + 4 * j), hi = Load(scratch + 4 * j + 8);
+        Store(scratch + 2 * j, Pick(lo, hi, Indices(2, 3, 6, 7, 10, 11, 14, 15)));
+      }
+    }
+    if (s == last) break;
+    for (int o = 0; o < points; o += size) {
+      for (int j = 0; j < quarter; j += 4) RotateButterflies(x + o + 2 * j, x + o + size / 2 + 2 * j, Load(scratch + 2 * j));
+    }
+  }
+  const V f0 = Load(scratch), f1 = Load(scratch + 8), f2 = Load(scratch + 16), f3 = Load(scratch + 24);
+  for (int o = 0; o < points; o += 64) {
+    V v0 = Load(x + o), v1 = Load(x + o + 8), v2 = Load(x + o + 16), v3 = Load(x + o + 24);
+    V v4 = Load(x + o + 32), v5 = Load(x + o + 40), v6 = Load(x + o + 48), v7 = Load(x + o + 56);
+    RotateButterflies(v0, v4, f0);
+    RotateButterflies(v1, v5, f1);
+    RotateButterflies(v2, v6, f2);
+    RotateButterflies(v3, v7, f3);
+    FixedLevels(v0, v1, v2, v3, r);
+    FixedLevels(v4, v5, v6, v7, r);
+    Store(x + o, v0);
+    Store(x + o + 8, v1);
+    Store(x + o + 16, v2);
+    Store(x + o + 24, v3);
+    Store(x + o + 32, v4);
+    Store(x + o + 40, v5);
+    Store(x + o + 48, v6);
+    Store(x + o + 56, v7);
+  }
+}
+
+// The whole network of a small frame in registers: N = 64 (Count 4, no table
+// level) or N = 128 (Count 8, level 0 of size 64).
+template <int Count>
+TRELL_INLINE void SmallNetwork(V (&v)[Count], const double* trig, const FixedRotations& r) {
+  if constexpr (Count == 8) {
+    Unrolled<4>([&](auto i) __attribute__((always_inline)) {
+      RotateButterflies(v[i], v[i + 4], FirstFactors(trig, 64, 4 * i));
+    });
+    FixedLevels(v[4], v[5], v[6], v[7], r);
+  }
+  FixedLevels(v[0], v[1], v[2], v[3], r);
+}
+
+// ---- The bit-reversal step: reads x[H .. N - 1], writes x[0 .. H - 1]. Two
+// groups at once, lanes (g, half 0), (g, half 1), (g + 1, half 0), (g + 1,
+// half 1).
+TRELL_INLINE void BitReverse(const MDCTLookup* l, double* x) {
+  const int n = l->N, h = n / 2;
+  const double* t = l->Trig;
+  const int32_t* e = l->BitReverse;
+  const V half = _mm512_set1_pd(0.5);
+  for (int g = 0; g < n / 16; g += 2) {
+    const int32_t* f = e + 4 * g;
+    const double* src = x + h;
+    const V z0 = Gather(src + f[0], src + f[2], src + f[4], src + f[6]);
+    const V z1 = Gather(src + f[1], src + f[3], src + f[5], src + f[7]);
+    const V s = Add(z0, z1);
+    const V d = Sub(z0, z1);
+    const V r = Blend(kIm, s, d);            // (r1, r0)
+    const V aa = Mul(Blend(kIm, d, s), half);  // (A1, A0)
+    const V tw = Load(t + n + 4 * g);          // (c, s) per lane
+    const V m1 = Mul(r, tw);
+    const V m2 = Mul(r, Swap(tw));
+    const V re = Reals(m1, m2), im = Imaginaries(m1, m2);
+    const V rr = AddOrSub(re, im, kIm, re, im);  // (R2, R3)
+    const V sa = Swap(aa);                       // (A0, A1)
+    Store(x + 4 * g, Add(sa, rr));               // (A0 + R2, A1 + R3)
+    Store(x + h - 8 - 4 * g, Reverse(Blend(kIm, Sub(sa, rr), Sub(rr, sa))));  // (A0 - R2, R3 - A1)
+  }
+}
+
+// ---- The two fast paths.
+
+// N = 64 or 128: Count registers of the network, filled, run and stored.
+template <int Count, bool Windowed>
+TRELL_INLINE void SmallForward(const MDCTLookup* l, const double* in, double* x, const FixedRotations& r) {
+  V v[Count];
+  Unrolled<Count>([&](auto i) __attribute__((always_inline)) { v[i] = RotatedIn<Windowed>(l, in, 4 * i); });
+  SmallNetwork(v, l->Trig, r);
+  Unrolled<Count>([&](auto i) __attribute__((always_inline)) { Store(x + 8 * i, v[i]); });
+}
+
+// Groups g, g + 1 fill network registers (q - 8 - 4g) / 8 (odd coefficients)
+// and (q + 4g) / 8 (even ones), q = 4 Count.
+template <int Count>
+TRELL_INLINE void SmallInverse(const MDCTLookup* l, const double* in, double* x, const FixedRotations& r) {
+  constexpr int q = 4 * Count;
+  V v[Count];
+  Unrolled<Count / 2>([&](auto i) __attribute__((always_inline)) {
+    constexpr int g = 2 * i;
+    v[(q - 8 - 4 * g) / 8] = OddCoefficients(l, in, g);
+    v[(q + 4 * g) / 8] = EvenCoefficients(l, in, g);
+  });
+  SmallNetwork(v, l->Trig, r);
+  Unrolled<Count>([&](auto i) __attribute__((always_inline)) { Store(x + 8 * i, v[i]); });
+}
+
+template <bool Windowed>
+void Forward(const MDCTLookup* l, const double* in, double* out, double* w) {
+  const int n = l->N, h = n / 2, q = n / 4;
+  const double* t = l->Trig;
+  double* x = w + h;
+  const FixedRotations r = MakeFixedRotations();
+  if (n == 64) {
+    SmallForward<4, Windowed>(l, in, x, r);
+  } else if (n == 128) {
+    SmallForward<8, Windowed>(l, in, x, r);
+  } else {
+    // The rotation feeds level 0 directly; the lower half of w keeps its
+    // factors for the later levels.
+    for (int j = 0; j < q / 2; j += 4) {
+      const V cs = FirstFactors(t, h, j);
+      Store(w + 2 * j, cs);
+      V lower = RotatedIn<Windowed>(l, in, j), upper = RotatedIn<Windowed>(l, in, j + q / 2);
+      RotateButterflies(lower, upper, cs);
+      Store(x + 2 * j, lower);
+      Store(x + q + 2 * j, upper);
+    }
+    LaterLevels(l->Log2N, x, h, w, false, r);
+  }
+  BitReverse(l, w);
+  // out[i] = (v alpha + u beta) scale, out[H - 1 - i] = (v beta - u alpha) scale
+  // for complex value i = (v, u) of w and table pair (alpha, beta).
+  const V scale = _mm512_set1_pd(l->Scale);
+  for (int i = 0; i < q; i += 8) {
+    V pq[2];
+    for (int k = 0; k < 2; ++k) {
+      const V wv = Load(w + 2 * i + 8 * k), tv = Load(t + h + 2 * i + 8 * k);
+      const V m1 = Mul(wv, tv), m2 = Mul(wv, Swap(tv));
+      const V re = Reals(m1, m2), im = Imaginaries(m1, m2);
+      pq[k] = Mul(AddOrSub(re, im, kIm, re, im), scale);
+    }
+    Store(out + i, Pick(pq[0], pq[1], Indices(0, 2, 4, 6, 8, 10, 12, 14)));
+    Store(out + h - 8 - i, Pick(pq[0], pq[1], Indices(15, 13, 11, 9, 7, 5, 3, 1)));
+  }
+}
+
+void ForwardKernel(const MDCTLookup* l, const double* in, double* out, double* work, bool windowed) {
+  if (windowed) {
+    Forward<true>(l, in, out, work);
+  } else {
+    Forward<false>(l, in, out, work);
+  }
+}
+
+void InverseKernel(const MDCTLookup* l, const double* in, double* out) {
+  const int n = l->N, h = n / 2, q = n / 4;
+  const double* t = l->Trig;
+  double* x = out + h;
+  const FixedRotations r = MakeFixedRotations();
+  if (n == 64) {
+    SmallInverse<4>(l, in, x, r);
+  } else if (n == 128) {
+    SmallInverse<8>(l, in, x, r);
+  } else {
+    // Both kinds of coefficients feed level 0 directly. The input may be the
+    // output's lower half, so level 1's factors come from the table once
+    // every coefficient is read.
+    for (int j = 0; j < q / 2; j += 4) {
+      V lower = OddCoefficients(l, in, (q / 2 - 4 - j) / 2), upper = EvenCoefficients(l, in, j / 2);
+      RotateButterflies(lower, upper, FirstFactors(t, h, j));
+      Store(x + 2 * j, lower);
+      Store(x + q + 2 * j, upper);
+    }
+    SecondFactors(t, h, out);
+    LaterLevels(l->Log2N, x, h, out, true, r);
+  }
+  BitReverse(l, out);
+  for (int p = 0; p < q; p += 8) {
+    V pq[2];
+    for (int k = 0; k < 2; ++k) {
+      const V wv = Load(out + 2 * p + 8 * k), tv = Load(t + h + 2 * p + 8 * k);
+      const V m1 = Mul(wv, tv), m2 = Mul(wv, Swap(tv));
+      const V re = Reals(m1, m2), im = Imaginaries(m1, m2);
+      pq[k] = AddOrSub(re, im, kIm, re, im);  // (v alpha + u beta, v beta - u alpha)
+    }
+    // out[H + Q + p] = -(v alpha + u beta); out[H + Q - 1 - p] = v beta - u alpha.
+    Store(out + h + q + p, Negate(Pick(pq[0], pq[1], Indices(0, 2, 4, 6, 8, 10, 12, 14)), kAll));
+    Store(out + h + q - 8 - p, Pick(pq[0], pq[1], Indices(15, 13, 11, 9, 7, 5, 3, 1)));
+  }
+  // out[Q - 1 - p] = z and out[Q + p] = -z for z = out[H + Q - 1 - p].
+  for (int p = 0; p < q; p += 8) {
+    Store(out + p, Load(out + h + p));
+    Store(out + q + p, Negate(ReverseAll(Load(out + h + q - 8 - p)), kAll));
+  }
+  // out[H + Q - 1 - p] = out[H + Q + p].
+  for (int p = 0; p < q; p += 8) Store(out + h + q - 8 - p, ReverseAll(Load(out + h + q + p)));
+}
+
+}  // namespace
+
+const MDCTKernels Kernels = {ForwardKernel, InverseKernel};
+
+}  // namespace simd_avx512
+
+#pragma GCC pop_options
+
+const MDCTKernels* MDCTAvx512Kernels() {
+  static const bool supported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+  }();
+  return supported ? &simd_avx512::Kernels : nullptr;
+}
+#else
+const MDCTKernels* MDCTAvx512Kernels() { return nullptr; }
+#endif
