@@ -74,21 +74,25 @@ void ProcessBlock(Effect& effect, int channels, Sample** inputs, Sample** output
   }
 }
 
-}  // namespace processing
-
-// The shell's effect object must be of class Effect (or derived from it).
-template <class Effect>
-void OnProcessReplacingFor(CTrell* shell, float** inputs, float** outputs, int sampleFrames) {
+// One block through the effect object of the shell, which must be of class
+// Effect (or derived from it).
+template <class Effect, typename Sample>
+void ProcessShellBlock(CTrell* shell, Sample** inputs, Sample** outputs, int sampleFrames) {
   TMorvane* effect = EffectOf(shell);
   if (effect == nullptr) return;
-  const int channels = processing::UsableChannels(processing::ChannelCount(true, *effect, shell));
-  processing::ProcessBlock(*static_cast<Effect*>(effect), channels, inputs, outputs, sampleFrames);
+  const bool single = sizeof(Sample) == sizeof(float);
+  const int channels = UsableChannels(ChannelCount(single, *effect, shell));
+  ProcessBlock(*static_cast<Effect*>(effect), channels, inputs, outputs, sampleFrames);
+}
+
+}  // namespace processing
+
+template <class Effect>
+void OnProcessReplacingFor(CTrell* shell, float** inputs, float** outputs, int sampleFrames) {
+  processing::ProcessShellBlock<Effect>(shell, inputs, outputs, sampleFrames);
 }
 
 template <class Effect>
 void OnProcessDoubleReplacingFor(CTrell* shell, double** inputs, double** outputs, int sampleFrames) {
-  TMorvane* effect = EffectOf(shell);
-  if (effect == nullptr) return;
-  const int channels = processing::UsableChannels(processing::ChannelCount(false, *effect, shell));
-  processing::ProcessBlock(*static_cast<Effect*>(effect), channels, inputs, outputs, sampleFrames);
+  processing::ProcessShellBlock<Effect>(shell, inputs, outputs, sampleFrames);
 }

@@ -16,3 +16,5 @@ const FFTKernelTable& FFTActiveKernels();
 const FFTKernelTable& FFTBaselineKernels();
 const FFTKernelTable* FFTAvxKernels();     // null where AVX kernels are not built or not supported
 const FFTKernelTable* FFTAvx512Kernels();  // likewise for AVX-512
+// Whether this processor runs the AVX-512 kernels (FFT and MDCT alike).
+bool ProcessorRunsAvx512Kernels();

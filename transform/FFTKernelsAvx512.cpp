@@ -553,13 +553,16 @@ const FFTKernelTable KernelTable = {
 
 #pragma GCC pop_options
 
-const FFTKernelTable* FFTAvx512Kernels() {
+bool ProcessorRunsAvx512Kernels() {
   static const bool supported = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
   }();
-  return supported ? &simd_avx512::KernelTable : nullptr;
+  return supported;
 }
+
+const FFTKernelTable* FFTAvx512Kernels() { return ProcessorRunsAvx512Kernels() ? &simd_avx512::KernelTable : nullptr; }
 #else
+bool ProcessorRunsAvx512Kernels() { return false; }
 const FFTKernelTable* FFTAvx512Kernels() { return nullptr; }
 #endif

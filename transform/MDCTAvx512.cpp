@@ -13,6 +13,7 @@
 // bit-identical to the baseline's.
 //
 // Only on x86-64, like the AVX-512 FFT kernels.
+#include "transform/FFTKernelTable.h"
 #include "transform/MDCTKernels.h"
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
@@ -478,13 +479,7 @@ const MDCTKernels Kernels = {ForwardKernel, InverseKernel};
 
 #pragma GCC pop_options
 
-const MDCTKernels* MDCTAvx512Kernels() {
-  static const bool supported = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
-  }();
-  return supported ? &simd_avx512::Kernels : nullptr;
-}
+const MDCTKernels* MDCTAvx512Kernels() { return ProcessorRunsAvx512Kernels() ? &simd_avx512::Kernels : nullptr; }
 #else
 const MDCTKernels* MDCTAvx512Kernels() { return nullptr; }
 #endif

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "tools/plughost/Commands.h"
 #include "tools/plughost/EditorWindow.h"
 
 namespace plughost {
