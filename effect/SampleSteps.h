@@ -323,4 +323,59 @@ SAMPLE_STEPS_INLINE void Frame(S& s, Settled& settled, double* samples) {
   ChannelSteps(s, settled, samples);
 }
 
+// The members the channel steps read and write, held apart from the object
+// for a run of frames: a frame's stores to the host's buffers could alias
+// the object's members, so on the object itself the state would go through
+// memory on every frame; in locals it stays in registers.
+struct ChannelMembers {
+  double ReleasePerSample;
+  double DCInputL, DCInputR, DCOutputL, DCOutputR;
+  double PeakHighL, PeakLowL, PeakHighR, PeakLowR;
+  double OutputL, OutputR;
+};
+
+template <class S>
+inline ChannelMembers ChannelMembersOf(const S& s) {
+  return {s.ReleasePerSample, s.DCInputL,  s.DCInputR,  s.DCOutputL, s.DCOutputR, s.PeakHighL,
+          s.PeakLowL,         s.PeakHighR, s.PeakLowR, s.OutputL,   s.OutputR};
+}
+
+template <class S>
+inline void PutChannelMembers(S& s, const ChannelMembers& m) {
+  s.DCInputL = m.DCInputL;
+  s.DCInputR = m.DCInputR;
+  s.DCOutputL = m.DCOutputL;
+  s.DCOutputR = m.DCOutputR;
+  s.PeakHighL = m.PeakHighL;
+  s.PeakLowL = m.PeakLowL;
+  s.PeakHighR = m.PeakHighR;
+  s.PeakLowR = m.PeakLowR;
+  s.OutputL = m.OutputL;
+  s.OutputR = m.OutputR;
+}
+
+// The whole section on a run of two-channel frames (at least one), from the
+// input buffers to the output buffers: on each frame what Frame does, in the
+// same order, with the channels' state in locals for the run and written
+// back after it, and samples[0] and samples[1] left as the last frame left
+// them. toOutput converts a sample to the buffers' type.
+template <class S, typename Sample, class ToOutput>
+SAMPLE_STEPS_INLINE void StereoRun(S& s, Settled& settled, double* samples, const Sample* inLeft,
+                                   const Sample* inRight, Sample* outLeft, Sample* outRight, int frames,
+                                   ToOutput toOutput) {
+  ChannelMembers channels = ChannelMembersOf(s);
+  double frame[2] = {samples[0], samples[1]};
+  for (int j = 0; j < frames; ++j) {
+    frame[0] = static_cast<double>(inLeft[j]);
+    frame[1] = static_cast<double>(inRight[j]);
+    CopyHostValues(s);
+    ChannelSteps(channels, settled, frame);
+    outLeft[j] = toOutput(frame[0]);
+    outRight[j] = toOutput(frame[1]);
+  }
+  PutChannelMembers(s, channels);
+  samples[0] = frame[0];
+  samples[1] = frame[1];
+}
+
 }  // namespace sample_steps

@@ -1,8 +1,8 @@
 // The effect: a DC blocker and a peak normaliser on two channels, a logo in
 // its editor, and sliders 1 to 64 as its state. Final, with the sample
 // section defined here: a caller that knows the class (a processing handler
-// instantiated for it) calls DoSample directly and expands it in its frame
-// loop.
+// instantiated for it) runs a stereo block through DoStereoSamples, expanded
+// in its frame loop.
 #pragma once
 
 #include <array>
@@ -23,6 +23,15 @@ class TMorvaneEffect final : public TMorvane {
   // positive and negative peaks separately, on channels 0 and 1 (the steps
   // are in SampleSteps.h).
   SAMPLE_STEPS_INLINE void DoSample() override { sample_steps::Frame(*this, SettledFrame, Samples.data()); }
+  // DoSample on each of a run of two-channel frames, moving the samples
+  // between the buffers and Samples as the processing handlers do; the
+  // handlers instantiated for this class call it for a stereo block.
+  template <typename Sample, class ToOutput>
+  SAMPLE_STEPS_INLINE void DoStereoSamples(const Sample* inLeft, const Sample* inRight, Sample* outLeft,
+                                           Sample* outRight, int frames, ToOutput toOutput) {
+    sample_steps::StereoRun(*this, SettledFrame, Samples.data(), inLeft, inRight, outLeft, outRight, frames,
+                            toOutput);
+  }
   void DoOpen() override;
   void DoInitialize() override;
   void DoDraw() override;

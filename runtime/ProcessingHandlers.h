@@ -4,8 +4,13 @@
 // one call per frame. An entry point that creates the effect object knows its
 // class; where that class is final and its DoSample is visible, the handlers
 // instantiated for it make the per-frame call a direct one, which the
-// compiler expands into the frame loop. The behaviour is the same.
+// compiler expands into the frame loop, and an effect that runs a stereo
+// block itself (DoStereoSamples) is given the whole block. The behaviour is
+// the same.
 #pragma once
+
+#include <type_traits>
+#include <utility>
 
 #include "platform/NumericNarrowing.h"
 #include "runtime/TMorvane.h"
@@ -45,6 +50,22 @@ inline Sample FromSamples(double value) {
   }
 }
 
+template <typename Sample>
+struct ToOutput {
+  Sample operator()(double value) const { return FromSamples<Sample>(value); }
+};
+
+// Effect runs a stereo block itself: it has DoStereoSamples(inLeft, inRight,
+// outLeft, outRight, frames, toOutput), the same as DoSample on each frame
+// with the samples moved as below.
+template <class Effect, typename Sample, class = void>
+struct RunsStereoSamples : std::false_type {};
+template <class Effect, typename Sample>
+struct RunsStereoSamples<Effect, Sample,
+                         std::void_t<decltype(std::declval<Effect&>().DoStereoSamples(
+                             std::declval<const Sample*>(), std::declval<const Sample*>(), std::declval<Sample*>(),
+                             std::declval<Sample*>(), 0, ToOutput<Sample>{}))>> : std::true_type {};
+
 // The block section once, then the sample section once per frame.
 template <class Effect, typename Sample>
 void ProcessBlock(Effect& effect, int channels, Sample** inputs, Sample** outputs, int sampleFrames) {
@@ -58,6 +79,10 @@ void ProcessBlock(Effect& effect, int channels, Sample** inputs, Sample** output
     const Sample* inRight = inputs[1];
     Sample* outLeft = outputs[0];
     Sample* outRight = outputs[1];
+    if constexpr (RunsStereoSamples<Effect, Sample>::value) {
+      effect.DoStereoSamples(inLeft, inRight, outLeft, outRight, sampleFrames, ToOutput<Sample>{});
+      return;
+    }
     for (int j = 0; j < sampleFrames; ++j) {
       samples[0] = static_cast<double>(inLeft[j]);
       samples[1] = static_cast<double>(inRight[j]);

@@ -1,9 +1,10 @@
 // Stereo frames per second through the plug-in's processing functions, called
 // as a host calls them, beside the fair bare loop: the sample section's own
-// steps (the same code, effect/SampleSteps.h) on state held in local
-// variables, with the same conversions of every frame in and out. The ratio
-// is what the runtime around the section costs: the call per frame and the
-// section's state living in the effect object.
+// run of frames (the same code, effect/SampleSteps.h) on a plain object, one
+// call per block, after the block section's clock reading and host requests,
+// with the same conversions of every frame in and out. The ratio is what the
+// runtime and the shell around the sections cost: the dispatch to the
+// effect, the checks of the buffers, the calls through the shell's services.
 //
 // Three inputs: noise that is new in every block, a music-like signal (a few
 // partials under note envelopes, with pauses of digital silence), and
@@ -18,6 +19,7 @@
 // drift of a shared machine falls on both sides.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,7 @@
 #include "effect/SampleSteps.h"
 #include "platform/NumericNarrowing.h"
 #include "platform/vst/VstAbi.h"
+#include "runtime/ValueRules.h"
 
 namespace {
 
@@ -177,53 +180,81 @@ void PluginBlock(AEffect* effect, const Sample* inL, const Sample* inR, Sample* 
   }
 }
 
-// ---- The fair bare loop: the section's steps with the channels' state in
-// locals, inside the frame loop of the two-channel processing handler.
+// ---- The fair bare loop: the same work on a plain object with the
+// section's members, one call per block: the block section's clock reading
+// and four requests for the host's time information, then the same run of
+// frames that the effect gives a stereo block (the channels' state in locals
+// for the block), without the runtime and the shell around them.
 
-// The six host values and their copies, which the section copies on every
-// frame (step 1). They stay in memory, as in the effect.
-struct HostValues {
+struct BareSection {
+  // The six host values and their copies, which the section copies on every
+  // frame (step 1).
   double SampleRate = 0.0, HostSampleRate = kRate;
   double NumChannels = 0.0, HostNumChannels = 2.0;
   double BlockSize = 0.0, HostBlockSize = kMaxBlock;
   double Tempo = 0.0, HostTempo = 120.0;
   double TimeSigNumerator = 0.0, HostTimeSigNumerator = 4.0;
   double TimeSigDenominator = 0.0, HostTimeSigDenominator = 4.0;
-};
-
-// The channels' state, in registers across the frames of a block.
-struct BareSection {
+  // What the block section keeps.
+  double LastDisplayCheck = 0.0, PlayState = 0.0, BeatPosition = 0.0;
+  // The channels' state.
   double ReleasePerSample = 0.05 / kRate;
   double DCInputL = 0.0, DCInputR = 0.0, DCOutputL = 0.0, DCOutputR = 0.0;
   double PeakHighL = 0.0, PeakLowL = 0.0, PeakHighR = 0.0, PeakLowR = 0.0;
   double OutputL = 0.0, OutputR = 0.0;
+  double samples[2] = {0.0, 0.0};
+  sample_steps::Settled settled;
 };
 
 template <typename Sample>
-Sample FromSamples(double value) {
-  if constexpr (sizeof(Sample) == sizeof(float)) {
-    return ToSinglePrecision(value);
-  } else {
-    return value;
+struct ToOutput {
+  Sample operator()(double value) const {
+    if constexpr (sizeof(Sample) == sizeof(float)) {
+      return ToSinglePrecision(value);
+    } else {
+      return value;
+    }
   }
+};
+
+double ClockSeconds() {
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_usec) * 0.000001;
 }
 
-// Inline, so that the state stays in registers across the frames of a block.
-// The barrier after the host-value copy makes the copy happen on every frame
-// (loads, sanitising, stores), as it does in the effect, without touching
-// the channels' state, which lives in locals.
-template <typename Sample>
-__attribute__((always_inline)) inline void BareBlock(HostValues& host, BareSection& s, sample_steps::Settled& settled,
-                                                     const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
-                                                     int frames) {
-  for (int j = 0; j < frames; ++j) {
-    double samples[2] = {static_cast<double>(inL[j]), static_cast<double>(inR[j])};
-    sample_steps::CopyHostValues(host);
-    __asm__ __volatile__("" : : : "memory");
-    sample_steps::ChannelSteps(s, settled, samples);
-    outL[j] = FromSamples<Sample>(samples[0]);
-    outR[j] = FromSamples<Sample>(samples[1]);
+// The host's callback through a pointer, as the plug-in holds it.
+audioMasterCallback volatile bareHost = BenchHost;
+
+const VstTimeInfo* BareTimeInfo(VstInt32 filter) {
+  return reinterpret_cast<const VstTimeInfo*>(bareHost(nullptr, audioMasterGetTime, 0, filter, nullptr, 0.0f));
+}
+
+// The block section's work, as the effect does it (no display update or
+// latency is ever requested).
+void BareBlockSection(BareSection& s) {
+  if (ClockSeconds() - s.LastDisplayCheck > 0.25) value::Store(s.LastDisplayCheck, ClockSeconds());
+  if (const VstTimeInfo* info = BareTimeInfo(kVstTempoValid | kVstTimeSigValid)) {
+    value::Store(s.HostTempo, info->tempo);
+    value::Store(s.HostTimeSigNumerator, info->timeSigNumerator);
+    value::Store(s.HostTimeSigDenominator, info->timeSigDenominator);
   }
+  const VstTimeInfo* playing = BareTimeInfo(kVstTransportPlaying);
+  const VstTimeInfo* recording = BareTimeInfo(kVstTransportRecording);
+  const double play = playing != nullptr && (playing->flags & kVstTransportPlaying) != 0 ? 1.0 : 0.0;
+  const double record = recording != nullptr && (recording->flags & kVstTransportRecording) != 0 ? 4.0 : 0.0;
+  value::Store(s.PlayState, play + record);
+  const VstTimeInfo* position = BareTimeInfo(kVstPpqPosValid);
+  value::Store(s.BeatPosition, position != nullptr ? position->ppqPos : 0.0);
+  sample_steps::CopyHostValues(s);
+}
+
+// A call per block, as the plug-in's processing function is.
+template <typename Sample>
+__attribute__((noinline)) void BareBlock(BareSection& s, const Sample* inL, const Sample* inR, Sample* outL,
+                                         Sample* outR, int frames) {
+  BareBlockSection(s);
+  sample_steps::StereoRun(s, s.settled, s.samples, inL, inR, outL, outR, frames, ToOutput<Sample>{});
 }
 
 // ---- One plug-in instance and one bare state per precision and input,
@@ -232,9 +263,7 @@ __attribute__((always_inline)) inline void BareBlock(HostValues& host, BareSecti
 template <typename Sample>
 struct Rig {
   AEffect* effect = nullptr;
-  HostValues host;
   BareSection bare;
-  sample_steps::Settled settled;
   Source<Sample> source;
   std::vector<Sample> outL = std::vector<Sample>(kMaxBlock), outR = std::vector<Sample>(kMaxBlock);
   std::vector<Sample> bareL = std::vector<Sample>(kMaxBlock), bareR = std::vector<Sample>(kMaxBlock);
@@ -245,7 +274,7 @@ struct Rig {
     for (size_t start = 0; start < l.size(); start += kMaxBlock) {
       const int frames = static_cast<int>(std::min<size_t>(kMaxBlock, l.size() - start));
       PluginBlock(effect, l.data() + start, r.data() + start, outL.data(), outR.data(), frames);
-      BareBlock(host, bare, settled, l.data() + start, r.data() + start, bareL.data(), bareR.data(), frames);
+      BareBlock(bare, l.data() + start, r.data() + start, bareL.data(), bareR.data(), frames);
     }
   }
 
@@ -262,7 +291,7 @@ struct Rig {
       const Sample *l, *r;
       source.Take(kMaxBlock, l, r);
       PluginBlock(effect, l, r, outL.data(), outR.data(), kMaxBlock);
-      BareBlock(host, bare, settled, l, r, bareL.data(), bareR.data(), kMaxBlock);
+      BareBlock(bare, l, r, bareL.data(), bareR.data(), kMaxBlock);
       same = std::memcmp(outL.data(), bareL.data(), kMaxBlock * sizeof(Sample)) == 0 &&
              std::memcmp(outR.data(), bareR.data(), kMaxBlock * sizeof(Sample)) == 0;
     }
@@ -296,16 +325,13 @@ template <typename Sample>
 void BM_Bare(benchmark::State& state, Input input) {
   Rig<Sample>& rig = RigFor<Sample>(input);
   const int frames = static_cast<int>(state.range(0));
-  // The state in locals for the whole run, both channels alike.
-  BareSection bare = rig.bare;
   for (auto _ : state) {
     const Sample *l, *r;
     rig.source.Take(frames, l, r);
-    BareBlock(rig.host, bare, rig.settled, l, r, rig.bareL.data(), rig.bareR.data(), frames);
+    BareBlock(rig.bare, l, r, rig.bareL.data(), rig.bareR.data(), frames);
     benchmark::DoNotOptimize(rig.bareL.data());
     benchmark::ClobberMemory();
   }
-  rig.bare = bare;
   state.SetItemsProcessed(state.iterations() * frames);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -186,15 +187,23 @@ TEST_F(SampleSectionTest, SettledSilenceGivesTheComputedFramesBitForBit) {
   EXPECT_TRUE(stateMatches());
 }
 
-// The processing handlers instantiated for the effect's class (a direct,
-// expanded DoSample) give the runtime's own output bit for bit, in single and
-// double precision, in place and apart.
+// The processing handlers instantiated for the effect's class (a stereo
+// block run with the channels' state in locals) give the runtime's own
+// output bit for bit, in single and double precision, in place and apart,
+// and leave every variable and Samples as the runtime's frame-by-frame calls
+// leave them.
+template <typename Sample>
+struct Run {
+  std::vector<Sample> output;
+  std::vector<uint64_t> after;  // the variables' and Samples' bits after the last block
+};
+
 template <typename Sample, typename Handler>
-std::vector<Sample> RunBlocks(Handler handler, bool inPlace) {
+Run<Sample> RunBlocks(Handler handler, bool inPlace) {
   EffectRig rig;
   rig.shell.numInputs = 2;
   rig.effect->DoInitialize();
-  std::vector<Sample> all;
+  Run<Sample> run;
   for (int block = 0; block < 6; ++block) {
     const int frames = block * 97 % 300;
     std::vector<Sample> left(frames), right(frames), outLeft(frames), outRight(frames);
@@ -205,23 +214,37 @@ std::vector<Sample> RunBlocks(Handler handler, bool inPlace) {
     Sample* inputs[2] = {left.data(), right.data()};
     Sample* separate[2] = {outLeft.data(), outRight.data()};
     handler(&rig.shell, inputs, inPlace ? inputs : separate, frames);
-    all.insert(all.end(), (inPlace ? left : outLeft).begin(), (inPlace ? left : outLeft).end());
-    all.insert(all.end(), (inPlace ? right : outRight).begin(), (inPlace ? right : outRight).end());
+    run.output.insert(run.output.end(), (inPlace ? left : outLeft).begin(), (inPlace ? left : outLeft).end());
+    run.output.insert(run.output.end(), (inPlace ? right : outRight).begin(), (inPlace ? right : outRight).end());
   }
-  return all;
+  auto bits = [&](double x) {
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    run.after.push_back(b);
+  };
+  // The wall-clock reading differs from run to run.
+  for (double* variable : rig.effect->Variables()) {
+    if (variable != &rig.effect->LastDisplayCheck) bits(*variable);
+  }
+  for (const double sample : rig.effect->Samples) bits(sample);
+  return run;
 }
 
-TEST(ProcessingForTheEffectsClass, GivesTheRuntimesOutput) {
+template <typename Sample>
+void ExpectSameRuns(const Run<Sample>& runtime, const Run<Sample>& typed, bool inPlace) {
+  ASSERT_EQ(runtime.output.size(), typed.output.size());
+  EXPECT_EQ(std::memcmp(runtime.output.data(), typed.output.data(), runtime.output.size() * sizeof(Sample)), 0)
+      << inPlace;
+  EXPECT_EQ(runtime.after, typed.after) << inPlace;
+}
+
+TEST(ProcessingForTheEffectsClass, GivesTheRuntimesOutputAndState) {
   for (const bool inPlace : {false, true}) {
     ResetProcessingChannelCountsForTesting();
-    const auto single = RunBlocks<float>(OnProcessReplacing, inPlace);
-    const auto singleTyped = RunBlocks<float>(OnProcessReplacingFor<TMorvaneEffect>, inPlace);
-    ASSERT_EQ(single.size(), singleTyped.size());
-    EXPECT_EQ(std::memcmp(single.data(), singleTyped.data(), single.size() * sizeof(float)), 0) << inPlace;
-    const auto twice = RunBlocks<double>(OnProcessDoubleReplacing, inPlace);
-    const auto twiceTyped = RunBlocks<double>(OnProcessDoubleReplacingFor<TMorvaneEffect>, inPlace);
-    ASSERT_EQ(twice.size(), twiceTyped.size());
-    EXPECT_EQ(std::memcmp(twice.data(), twiceTyped.data(), twice.size() * sizeof(double)), 0) << inPlace;
+    ExpectSameRuns(RunBlocks<float>(OnProcessReplacing, inPlace),
+                   RunBlocks<float>(OnProcessReplacingFor<TMorvaneEffect>, inPlace), inPlace);
+    ExpectSameRuns(RunBlocks<double>(OnProcessDoubleReplacing, inPlace),
+                   RunBlocks<double>(OnProcessDoubleReplacingFor<TMorvaneEffect>, inPlace), inPlace);
   }
 }
 
