@@ -45,21 +45,34 @@ TRELL_INLINE V Gather(const double* p0, const double* p1, const double* p2, cons
 
 // ---- Rotation of the frame into the upper half of the work array.
 
+// The frame, its length and its window, held in registers by the loops that
+// read it (through the lookup they would be read again after every store).
+template <bool Windowed>
+struct FrameInput {
+  const double* in;
+  const double* window;
+  int n;
+};
+template <bool Windowed>
+TRELL_INLINE FrameInput<Windowed> FrameOf(const MDCTLookup* l, const double* in) {
+  return {in, l->Window, l->N};
+}
+
 // Sixteen consecutive frame values from s on (s a multiple of 16, so the
 // block lies on one side of the middle), times their window values when
 // Windowed: the rising half below the middle, the falling half above it.
 template <bool Windowed>
-TRELL_INLINE void FrameBlock(const MDCTLookup* l, const double* in, int s, V& lo, V& hi) {
-  lo = Load(in + s);
-  hi = Load(in + s + 8);
+TRELL_INLINE void FrameBlock(const FrameInput<Windowed>& f, int s, V& lo, V& hi) {
+  lo = Load(f.in + s);
+  hi = Load(f.in + s + 8);
   if constexpr (Windowed) {
     V w0, w1;
-    if (s < l->N / 2) {
-      w0 = Load(l->Window + s);
-      w1 = Load(l->Window + s + 8);
+    if (s < f.n / 2) {
+      w0 = Load(f.window + s);
+      w1 = Load(f.window + s + 8);
     } else {
       // w[s + i] = Window[N - 1 - s - i]: the sixteen entries below N - s, reversed.
-      const double* base = l->Window + (l->N - 16 - s);
+      const double* base = f.window + (f.n - 16 - s);
       w0 = ReverseAll(Load(base + 8));
       w1 = ReverseAll(Load(base));
     }
@@ -72,38 +85,58 @@ TRELL_INLINE void FrameBlock(const MDCTLookup* l, const double* in, int s, V& lo
 // (in[a + 2], in[a]) from the falling index a and (in[b], in[b + 2]) from the
 // rising index b, where a drops and b grows by 4 per position.
 template <bool Windowed>
-TRELL_INLINE V FallingPairs(const MDCTLookup* l, const double* in, int a) {
+TRELL_INLINE V FallingPairs(const FrameInput<Windowed>& f, int a) {
   V lo, hi;
-  FrameBlock<Windowed>(l, in, a - 12, lo, hi);
+  FrameBlock(f, a - 12, lo, hi);
   return Pick(lo, hi, Indices(14, 12, 10, 8, 6, 4, 2, 0));
 }
 template <bool Windowed>
-TRELL_INLINE V RisingPairs(const MDCTLookup* l, const double* in, int b) {
+TRELL_INLINE V RisingPairs(const FrameInput<Windowed>& f, int b) {
   V lo, hi;
-  FrameBlock<Windowed>(l, in, b - 1, lo, hi);
+  FrameBlock(f, b - 1, lo, hi);
   return Pick(lo, hi, Indices(1, 3, 5, 7, 9, 11, 13, 15));
 }
 
-// The rotated values of positions m .. m + 3 (m a multiple of 4): complex
-// values m .. m + 3 of the network.
+// The three parts of the rotation's input: positions below N/16 add the two
+// pairs, those below 3N/16 subtract them, the rest negate the falling pair
+// and subtract.
+enum class Part { Sum, Difference, NegatedDifference };
 template <bool Windowed>
-TRELL_INLINE V RotatedIn(const MDCTLookup* l, const double* in, int m) {
-  const int n = l->N, h = n / 2, q = n / 4, n16 = n / 16;
+TRELL_INLINE Part PartOf(const FrameInput<Windowed>& f, int m) {
+  return m < f.n / 16 ? Part::Sum : m < 3 * (f.n / 16) ? Part::Difference : Part::NegatedDifference;
+}
+
+// The rotated values of positions m .. m + 3 (m a multiple of 4, all in part
+// P): complex values m .. m + 3 of the network.
+template <Part P, bool Windowed>
+TRELL_INLINE V RotatedIn(const FrameInput<Windowed>& f, const double* trig, int m) {
+  const int n = f.n, h = n / 2, q = n / 4, n16 = n / 16;
   V z;
-  if (m < n16) {
-    z = Add(FallingPairs<Windowed>(l, in, h + q - 4 - 4 * m), RisingPairs<Windowed>(l, in, h + q + 1 + 4 * m));
-  } else if (m < 3 * n16) {
-    z = Sub(FallingPairs<Windowed>(l, in, h + q - 4 - 4 * m), RisingPairs<Windowed>(l, in, 1 + 4 * (m - n16)));
+  if constexpr (P == Part::Sum) {
+    z = Add(FallingPairs(f, h + q - 4 - 4 * m), RisingPairs(f, h + q + 1 + 4 * m));
+  } else if constexpr (P == Part::Difference) {
+    z = Sub(FallingPairs(f, h + q - 4 - 4 * m), RisingPairs(f, 1 + 4 * (m - n16)));
   } else {
-    const V a = Negate(FallingPairs<Windowed>(l, in, n - 4 - 4 * (m - 3 * n16)), kAll);
-    z = Sub(a, RisingPairs<Windowed>(l, in, 1 + 4 * (m - n16)));
+    const V a = Negate(FallingPairs(f, n - 4 - 4 * (m - 3 * n16)), kAll);
+    z = Sub(a, RisingPairs(f, 1 + 4 * (m - n16)));
   }
   // Table pairs k = q - 1 - m down to k - 3.
-  const V tw = Reverse(Load(l->Trig + 2 * (q - 4 - m)));
+  const V tw = Reverse(Load(trig + 2 * (q - 4 - m)));
   // (r0 c + r1 s, r1 c - r0 s) for (c, s) = (t[2k], t[2k + 1]).
   const V a = Mul(z, DupRe(tw));
   const V b = Mul(Swap(z), DupIm(tw));
   return AddOrSub(a, b, kIm, a, b);
+}
+
+// The same where the part is known only at run time (constant in the small
+// paths, where it folds).
+template <bool Windowed>
+TRELL_INLINE V RotatedIn(const FrameInput<Windowed>& f, const double* trig, int m) {
+  switch (PartOf(f, m)) {
+    case Part::Sum: return RotatedIn<Part::Sum>(f, trig, m);
+    case Part::Difference: return RotatedIn<Part::Difference>(f, trig, m);
+    default: return RotatedIn<Part::NegatedDifference>(f, trig, m);
+  }
 }
 
 // ---- Coefficients into the network (inverse steps 1 and 2), two groups at
@@ -268,47 +301,109 @@ TRELL_INLINE void FixedLevels(V& x0, V& x1, V& x2, V& x3, const FixedRotations& 
   Level8And4(x3);
 }
 
-// The network from level 1 on, for at least two table levels: level 1 to the
-// one before the last swept over the blocks, then per block of 64 doubles
-// the last table level and the fixed levels of its halves in registers. On
-// entry scratch holds level 0's factors, or level 1's when ready is set.
-TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch, bool ready,
-                              const FixedRotations& r) {
-  const int last = log2n - 7;
-  for (int s = 1; s <= last; ++s) {
-    const int size = points >> s;
-    const int quarter = size / 4;
-    if (s > 1 || !ready) {
-      // In place: each step reads its eight factors before it writes four,
-      // below all it reads later.
-      for (int j = 0; j < quarter; j += 4) {
-        const V lo = Load(scratch + 4 * j), hi = Load(scratch + 4 * j + 8);
-        Store(scratch + 2 * j, Pick(lo, hi, Indices(2, 3, 6, 7, 10, 11, 14, 15)));
-      }
-    }
-    if (s == last) break;
-    for (int o = 0; o < points; o += size) {
-      for (int j = 0; j < quarter; j += 4) RotateButterflies(x + o + 2 * j, x + o + size / 2 + 2 * j, Load(scratch + 2 * j));
+// Factors of the next level from those of a level: g[j] = f[2j + 1] for the
+// next level's count positions (a multiple of 4). In place when g is f: each
+// step reads its eight factors before it writes four, below all it reads
+// later.
+TRELL_INLINE void NextFactors(const double* f, double* g, int count) {
+  for (int j = 0; j < count; j += 4) {
+    const V lo = Load(f + 4 * j), hi = Load(f + 4 * j + 8);
+    Store(g + 2 * j, Pick(lo, hi, Indices(2, 3, 6, 7, 10, 11, 14, 15)));
+  }
+}
+
+// One table level of blocks of size doubles, swept over x[0 .. points - 1]
+// with the level's factors f.
+TRELL_INLINE void SweepLevel(double* x, int points, int size, const double* f) {
+  const int quarter = size / 4;
+  for (int o = 0; o < points; o += size) {
+    for (int j = 0; j < quarter; j += 4) RotateButterflies(x + o + 2 * j, x + o + size / 2 + 2 * j, Load(f + 2 * j));
+  }
+}
+
+// Two table levels in one sweep: blocks of size doubles with factors f, then
+// their halves with factors g. Each group of four registers takes the first
+// level's two butterflies, then the second level's two.
+TRELL_INLINE void SweepTwoLevels(double* x, int points, int size, const double* f, const double* g) {
+  const int quarter = size / 4;  // complex positions of the first level's half block
+  const int eighth = quarter / 2;
+  for (int o = 0; o < points; o += size) {
+    double* b = x + o;
+    for (int j = 0; j < eighth; j += 4) {
+      double* p0 = b + 2 * j;
+      double* p1 = p0 + 2 * eighth;
+      double* p2 = p0 + 2 * quarter;
+      double* p3 = p2 + 2 * eighth;
+      V v0 = Load(p0), v1 = Load(p1), v2 = Load(p2), v3 = Load(p3);
+      RotateButterflies(v0, v2, Load(f + 2 * j));
+      RotateButterflies(v1, v3, Load(f + 2 * (j + eighth)));
+      const V gj = Load(g + 2 * j);
+      RotateButterflies(v0, v1, gj);
+      RotateButterflies(v2, v3, gj);
+      Store(p0, v0);
+      Store(p1, v1);
+      Store(p2, v2);
+      Store(p3, v3);
     }
   }
-  const V f0 = Load(scratch), f1 = Load(scratch + 8), f2 = Load(scratch + 16), f3 = Load(scratch + 24);
-  for (int o = 0; o < points; o += 64) {
-    V v0 = Load(x + o), v1 = Load(x + o + 8), v2 = Load(x + o + 16), v3 = Load(x + o + 24);
-    V v4 = Load(x + o + 32), v5 = Load(x + o + 40), v6 = Load(x + o + 48), v7 = Load(x + o + 56);
-    RotateButterflies(v0, v4, f0);
-    RotateButterflies(v1, v5, f1);
-    RotateButterflies(v2, v6, f2);
-    RotateButterflies(v3, v7, f3);
-    FixedLevels(v0, v1, v2, v3, r);
-    FixedLevels(v4, v5, v6, v7, r);
-    Store(x + o, v0);
-    Store(x + o + 8, v1);
-    Store(x + o + 16, v2);
-    Store(x + o + 24, v3);
-    Store(x + o + 32, v4);
-    Store(x + o + 40, v5);
-    Store(x + o + 48, v6);
-    Store(x + o + 56, v7);
+}
+
+// The last table level (size 64) and the fixed levels of its halves on one
+// block of 64 doubles in registers v[Offset .. Offset + 7], with the level's
+// factors f.
+template <int Offset, int Count>
+TRELL_INLINE void Block64(V (&v)[Count], const V (&f)[4], const FixedRotations& r) {
+  Unrolled<4>([&](auto i) __attribute__((always_inline)) { RotateButterflies(v[Offset + i], v[Offset + i + 4], f[i]); });
+  FixedLevels(v[Offset], v[Offset + 1], v[Offset + 2], v[Offset + 3], r);
+  FixedLevels(v[Offset + 4], v[Offset + 5], v[Offset + 6], v[Offset + 7], r);
+}
+
+// The network from level 1 on, for at least two table levels. The table
+// levels before the last two are swept over the blocks, two at a time where
+// they can; then per block of 128 doubles (64 when there is only one level
+// left) the remaining table levels and the fixed levels run in registers. On
+// entry scratch holds level 0's factors, or level 1's when ready is set; it
+// has room for points doubles.
+TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch, bool ready,
+                              const FixedRotations& r) {
+  const int last = log2n - 7;  // the level of size 64
+  if (!ready) NextFactors(scratch, scratch, points / 8);
+  int s = 1;
+  for (; s + 1 <= last - 2; s += 2) {
+    const int size = points >> s;
+    // Level s's factors fill size / 2 doubles; level s + 1's go above them.
+    double* next = scratch + size / 2;
+    NextFactors(scratch, next, size / 8);
+    SweepTwoLevels(x, points, size, scratch, next);
+    NextFactors(next, scratch, size / 16);
+  }
+  if (s == last - 2) {
+    SweepLevel(x, points, points >> s, scratch);
+    NextFactors(scratch, scratch, (points >> s) / 8);
+    ++s;
+  }
+  if (s == last) {
+    const V f[4] = {Load(scratch), Load(scratch + 8), Load(scratch + 16), Load(scratch + 24)};
+    for (int o = 0; o < points; o += 64) {
+      V v[8];
+      Unrolled<8>([&](auto i) __attribute__((always_inline)) { v[i] = Load(x + o + 8 * i); });
+      Block64<0>(v, f, r);
+      Unrolled<8>([&](auto i) __attribute__((always_inline)) { Store(x + o + 8 * i, v[i]); });
+    }
+    return;
+  }
+  // Levels of size 128 and 64: factors of the first in scratch, of the second above them.
+  NextFactors(scratch, scratch + 64, 16);
+  const V f[4] = {Load(scratch + 64), Load(scratch + 72), Load(scratch + 80), Load(scratch + 88)};
+  for (int o = 0; o < points; o += 128) {
+    V v[16];
+    Unrolled<16>([&](auto i) __attribute__((always_inline)) { v[i] = Load(x + o + 8 * i); });
+    Unrolled<8>([&](auto i) __attribute__((always_inline)) {
+      RotateButterflies(v[i], v[i + 8], Load(scratch + 8 * i));
+    });
+    Block64<0>(v, f, r);
+    Block64<8>(v, f, r);
+    Unrolled<16>([&](auto i) __attribute__((always_inline)) { Store(x + o + 8 * i, v[i]); });
   }
 }
 
@@ -328,46 +423,147 @@ TRELL_INLINE void SmallNetwork(V (&v)[Count], const double* trig, const FixedRot
 // ---- The bit-reversal step: reads x[H .. N - 1], writes x[0 .. H - 1]. Two
 // groups at once, lanes (g, half 0), (g, half 1), (g + 1, half 0), (g + 1,
 // half 1).
+
+// Groups g, g + 1 from their gathered pairs z0 (at the indices e[4g], e[4g + 2],
+// ...) and z1 (e[4g + 1], ...) and table values tw: low goes to x[4g ..],
+// high to x[H - 8 - 4g ..].
+TRELL_INLINE void BitReverseStep(V z0, V z1, V tw, V& low, V& high) {
+  const V half = _mm512_set1_pd(0.5);
+  const V s = Add(z0, z1);
+  const V d = Sub(z0, z1);
+  const V r = Blend(kIm, s, d);              // (r1, r0)
+  const V aa = Mul(Blend(kIm, d, s), half);  // (A1, A0)
+  const V m1 = Mul(r, tw);                   // tw: (c, s) per lane
+  const V m2 = Mul(r, Swap(tw));
+  const V re = Reals(m1, m2), im = Imaginaries(m1, m2);
+  const V rr = AddOrSub(re, im, kIm, re, im);                   // (R2, R3)
+  const V sa = Swap(aa);                                        // (A0, A1)
+  low = Add(sa, rr);                                            // (A0 + R2, A1 + R3)
+  high = Reverse(Blend(kIm, Sub(sa, rr), Sub(rr, sa)));         // (A0 - R2, R3 - A1)
+}
+
 TRELL_INLINE void BitReverse(const MDCTLookup* l, double* x) {
   const int n = l->N, h = n / 2;
   const double* t = l->Trig;
   const int32_t* e = l->BitReverse;
-  const V half = _mm512_set1_pd(0.5);
   for (int g = 0; g < n / 16; g += 2) {
     const int32_t* f = e + 4 * g;
     const double* src = x + h;
     const V z0 = Gather(src + f[0], src + f[2], src + f[4], src + f[6]);
     const V z1 = Gather(src + f[1], src + f[3], src + f[5], src + f[7]);
-    const V s = Add(z0, z1);
-    const V d = Sub(z0, z1);
-    const V r = Blend(kIm, s, d);            // (r1, r0)
-    const V aa = Mul(Blend(kIm, d, s), half);  // (A1, A0)
-    const V tw = Load(t + n + 4 * g);          // (c, s) per lane
-    const V m1 = Mul(r, tw);
-    const V m2 = Mul(r, Swap(tw));
-    const V re = Reals(m1, m2), im = Imaginaries(m1, m2);
-    const V rr = AddOrSub(re, im, kIm, re, im);  // (R2, R3)
-    const V sa = Swap(aa);                       // (A0, A1)
-    Store(x + 4 * g, Add(sa, rr));               // (A0 + R2, A1 + R3)
-    Store(x + h - 8 - 4 * g, Reverse(Blend(kIm, Sub(sa, rr), Sub(rr, sa))));  // (A0 - R2, R3 - A1)
+    V low, high;
+    BitReverseStep(z0, z1, Load(t + n + 4 * g), low, high);
+    Store(x + 4 * g, low);
+    Store(x + h - 8 - 4 * g, high);
   }
+}
+
+// The same for a frame of N = 16 Count whose network is in registers v (the
+// upper half of the work array, Count registers); the result comes out in
+// registers w (the lower half). The indices are the lookup's, worked out at
+// compile time, and the pairs move by permutes.
+constexpr int BitReverseIndex(int n, int index) {
+  int bits = -1;
+  for (int v = n; v > 1; v >>= 1) ++bits;
+  const int i = index / 2;
+  int r = 0;
+  for (int b = 0; b < bits; ++b) {
+    if ((i >> b) & 1) r |= 1 << (bits - 1 - b);
+  }
+  return index % 2 == 1 ? r : n / 2 - 2 - r;
+}
+
+// The pairs of doubles at offsets o0 .. o3 (even) of the registers v, one per lane.
+template <int O0, int O1, int O2, int O3, int Count>
+TRELL_INLINE V PairsAt(const V (&v)[Count]) {
+  constexpr int lane0 = O0 % 8, lane1 = O1 % 8, lane2 = O2 % 8, lane3 = O3 % 8;
+  const V first = Pick(v[O0 / 8], v[O1 / 8], Indices(lane0, lane0 + 1, 8 + lane1, 9 + lane1, 0, 1, 8, 9));
+  const V second = Pick(v[O2 / 8], v[O3 / 8], Indices(0, 1, 8, 9, lane2, lane2 + 1, 8 + lane3, 9 + lane3));
+  return Blend(kHigh, first, second);
+}
+
+template <int Count>
+TRELL_INLINE void SmallBitReverse(const V (&v)[Count], const double* trig, V (&w)[Count]) {
+  constexpr int n = 16 * Count;
+  Unrolled<Count / 2>([&](auto i) __attribute__((always_inline)) {
+    constexpr int g = 2 * i;
+    const V z0 = PairsAt<BitReverseIndex(n, 4 * g), BitReverseIndex(n, 4 * g + 2), BitReverseIndex(n, 4 * g + 4),
+                         BitReverseIndex(n, 4 * g + 6)>(v);
+    const V z1 = PairsAt<BitReverseIndex(n, 4 * g + 1), BitReverseIndex(n, 4 * g + 3),
+                         BitReverseIndex(n, 4 * g + 5), BitReverseIndex(n, 4 * g + 7)>(v);
+    BitReverseStep(z0, z1, Load(trig + n + 4 * g), w[i], w[Count - 1 - i]);
+  });
+}
+
+// ---- The last rotation, eight coefficients at a time: from complex values
+// i .. i + 7 of the bit-reversed array (w0, w1) and their table pairs
+// (t0, t1), the pairs (v alpha + u beta, v beta - u alpha) as ascending and
+// descending runs.
+TRELL_INLINE void LastRotation(V w0, V w1, const double* table, V& ascending, V& descending) {
+  V pq[2];
+  const V wv[2] = {w0, w1};
+  for (int k = 0; k < 2; ++k) {
+    const V tv = Load(table + 8 * k);
+    const V m1 = Mul(wv[k], tv), m2 = Mul(wv[k], Swap(tv));
+    const V re = Reals(m1, m2), im = Imaginaries(m1, m2);
+    pq[k] = AddOrSub(re, im, kIm, re, im);
+  }
+  ascending = Pick(pq[0], pq[1], Indices(0, 2, 4, 6, 8, 10, 12, 14));
+  descending = Pick(pq[0], pq[1], Indices(15, 13, 11, 9, 7, 5, 3, 1));
 }
 
 // ---- The two fast paths.
 
-// N = 64 or 128: Count registers of the network, filled, run and stored.
+// The forward path's end from the bit-reversed array w[0 .. H - 1]:
+// out[i] = (v alpha + u beta) scale and out[H - 1 - i] = (v beta - u alpha)
+// scale for complex value i = (v, u) and table pair (alpha, beta).
+TRELL_INLINE void ForwardOutputs(int i, V w0, V w1, const MDCTLookup* l, double* out) {
+  const int h = l->N / 2;
+  const V scale = _mm512_set1_pd(l->Scale);
+  V ascending, descending;
+  LastRotation(w0, w1, l->Trig + h + 2 * i, ascending, descending);
+  Store(out + i, Mul(ascending, scale));
+  Store(out + h - 8 - i, Mul(descending, scale));
+}
+
+// The inverse path's last rotation on coefficients p .. p + 7 (ascending a,
+// descending d) gives out[H + Q + p ..] = -a and out[H + Q - 8 - p ..] = d;
+// the mirror steps then take out[p' ..] = the run at H + p' and
+// out[Q + p' ..] = its negated reverse, and put the reverse of the run at
+// H + Q + p at H + Q - 8 - p. As runs of eight: with L_p = d and U_p = -a,
+// out[Q - 8 - p ..] = L_p, out[Q + p ..] = -reverse(L_p),
+// out[H + Q + p ..] = U_p and out[H + Q - 8 - p ..] = reverse(U_p).
+TRELL_INLINE void InverseOutputs(int p, V w0, V w1, const MDCTLookup* l, double* out) {
+  const int h = l->N / 2, q = l->N / 4;
+  V ascending, descending;
+  LastRotation(w0, w1, l->Trig + h + 2 * p, ascending, descending);
+  const V upper = Negate(ascending, kAll);
+  Store(out + q - 8 - p, descending);
+  Store(out + q + p, Negate(ReverseAll(descending), kAll));
+  Store(out + h + q + p, upper);
+  Store(out + h + q - 8 - p, ReverseAll(upper));
+}
+
+// N = 64 or 128 (N = 16 Count): the network, the bit reversal and the last
+// rotation all in registers, the results stored once.
 template <int Count, bool Windowed>
-TRELL_INLINE void SmallForward(const MDCTLookup* l, const double* in, double* x, const FixedRotations& r) {
+TRELL_INLINE void SmallForward(const MDCTLookup* l, const double* in, double* out, const FixedRotations& r) {
+  const FrameInput<Windowed> f = {in, l->Window, 16 * Count};
+  const double* trig = l->Trig;
   V v[Count];
-  Unrolled<Count>([&](auto i) __attribute__((always_inline)) { v[i] = RotatedIn<Windowed>(l, in, 4 * i); });
-  SmallNetwork(v, l->Trig, r);
-  Unrolled<Count>([&](auto i) __attribute__((always_inline)) { Store(x + 8 * i, v[i]); });
+  Unrolled<Count>([&](auto i) __attribute__((always_inline)) { v[i] = RotatedIn(f, trig, 4 * i); });
+  SmallNetwork(v, trig, r);
+  V w[Count];
+  SmallBitReverse(v, trig, w);
+  Unrolled<Count / 2>([&](auto i) __attribute__((always_inline)) {
+    ForwardOutputs(8 * i, w[2 * i], w[2 * i + 1], l, out);
+  });
 }
 
 // Groups g, g + 1 fill network registers (q - 8 - 4g) / 8 (odd coefficients)
 // and (q + 4g) / 8 (even ones), q = 4 Count.
 template <int Count>
-TRELL_INLINE void SmallInverse(const MDCTLookup* l, const double* in, double* x, const FixedRotations& r) {
+TRELL_INLINE void SmallInverse(const MDCTLookup* l, const double* in, double* out, const FixedRotations& r) {
   constexpr int q = 4 * Count;
   V v[Count];
   Unrolled<Count / 2>([&](auto i) __attribute__((always_inline)) {
@@ -376,7 +572,11 @@ TRELL_INLINE void SmallInverse(const MDCTLookup* l, const double* in, double* x,
     v[(q + 4 * g) / 8] = EvenCoefficients(l, in, g);
   });
   SmallNetwork(v, l->Trig, r);
-  Unrolled<Count>([&](auto i) __attribute__((always_inline)) { Store(x + 8 * i, v[i]); });
+  V w[Count];
+  SmallBitReverse(v, l->Trig, w);
+  Unrolled<Count / 2>([&](auto i) __attribute__((always_inline)) {
+    InverseOutputs(8 * i, w[2 * i], w[2 * i + 1], l, out);
+  });
 }
 
 template <bool Windowed>
@@ -385,38 +585,30 @@ void Forward(const MDCTLookup* l, const double* in, double* out, double* w) {
   const double* t = l->Trig;
   double* x = w + h;
   const FixedRotations r = MakeFixedRotations();
-  if (n == 64) {
-    SmallForward<4, Windowed>(l, in, x, r);
-  } else if (n == 128) {
-    SmallForward<8, Windowed>(l, in, x, r);
-  } else {
-    // The rotation feeds level 0 directly; the lower half of w keeps its
-    // factors for the later levels.
-    for (int j = 0; j < q / 2; j += 4) {
-      const V cs = FirstFactors(t, h, j);
-      Store(w + 2 * j, cs);
-      V lower = RotatedIn<Windowed>(l, in, j), upper = RotatedIn<Windowed>(l, in, j + q / 2);
-      RotateButterflies(lower, upper, cs);
-      Store(x + 2 * j, lower);
-      Store(x + q + 2 * j, upper);
-    }
-    LaterLevels(l->Log2N, x, h, w, false, r);
+  if (n == 64) return SmallForward<4, Windowed>(l, in, out, r);
+  if (n == 128) return SmallForward<8, Windowed>(l, in, out, r);
+  // The rotation feeds level 0 directly; the lower half of w keeps its
+  // factors for the later levels. Level 0 pairs position j with j + N/8:
+  // below N/16 a sum with a difference, above it a difference with a
+  // negated one.
+  const FrameInput<Windowed> f = FrameOf<Windowed>(l, in);
+  const int n16 = n / 16;
+  auto level0 = [&](int j, V lower, V upper) __attribute__((always_inline)) {
+    const V cs = FirstFactors(t, h, j);
+    Store(w + 2 * j, cs);
+    RotateButterflies(lower, upper, cs);
+    Store(x + 2 * j, lower);
+    Store(x + q + 2 * j, upper);
+  };
+  for (int j = 0; j < n16; j += 4) {
+    level0(j, RotatedIn<Part::Sum>(f, t, j), RotatedIn<Part::Difference>(f, t, j + q / 2));
   }
+  for (int j = n16; j < q / 2; j += 4) {
+    level0(j, RotatedIn<Part::Difference>(f, t, j), RotatedIn<Part::NegatedDifference>(f, t, j + q / 2));
+  }
+  LaterLevels(l->Log2N, x, h, w, false, r);
   BitReverse(l, w);
-  // out[i] = (v alpha + u beta) scale, out[H - 1 - i] = (v beta - u alpha) scale
-  // for complex value i = (v, u) of w and table pair (alpha, beta).
-  const V scale = _mm512_set1_pd(l->Scale);
-  for (int i = 0; i < q; i += 8) {
-    V pq[2];
-    for (int k = 0; k < 2; ++k) {
-      const V wv = Load(w + 2 * i + 8 * k), tv = Load(t + h + 2 * i + 8 * k);
-      const V m1 = Mul(wv, tv), m2 = Mul(wv, Swap(tv));
-      const V re = Reals(m1, m2), im = Imaginaries(m1, m2);
-      pq[k] = Mul(AddOrSub(re, im, kIm, re, im), scale);
-    }
-    Store(out + i, Pick(pq[0], pq[1], Indices(0, 2, 4, 6, 8, 10, 12, 14)));
-    Store(out + h - 8 - i, Pick(pq[0], pq[1], Indices(15, 13, 11, 9, 7, 5, 3, 1)));
-  }
+  for (int i = 0; i < q; i += 8) ForwardOutputs(i, Load(w + 2 * i), Load(w + 2 * i + 8), l, out);
 }
 
 void ForwardKernel(const MDCTLookup* l, const double* in, double* out, double* work, bool windowed) {
@@ -432,35 +624,27 @@ void InverseKernel(const MDCTLookup* l, const double* in, double* out) {
   const double* t = l->Trig;
   double* x = out + h;
   const FixedRotations r = MakeFixedRotations();
-  if (n == 64) {
-    SmallInverse<4>(l, in, x, r);
-  } else if (n == 128) {
-    SmallInverse<8>(l, in, x, r);
-  } else {
-    // Both kinds of coefficients feed level 0 directly. The input may be the
-    // output's lower half, so level 1's factors come from the table once
-    // every coefficient is read.
-    for (int j = 0; j < q / 2; j += 4) {
-      V lower = OddCoefficients(l, in, (q / 2 - 4 - j) / 2), upper = EvenCoefficients(l, in, j / 2);
-      RotateButterflies(lower, upper, FirstFactors(t, h, j));
-      Store(x + 2 * j, lower);
-      Store(x + q + 2 * j, upper);
-    }
-    SecondFactors(t, h, out);
-    LaterLevels(l->Log2N, x, h, out, true, r);
+  if (n == 64) return SmallInverse<4>(l, in, out, r);
+  if (n == 128) return SmallInverse<8>(l, in, out, r);
+  // Both kinds of coefficients feed level 0 directly. The input may be the
+  // output's lower half, so level 1's factors come from the table once
+  // every coefficient is read.
+  for (int j = 0; j < q / 2; j += 4) {
+    V lower = OddCoefficients(l, in, (q / 2 - 4 - j) / 2), upper = EvenCoefficients(l, in, j / 2);
+    RotateButterflies(lower, upper, FirstFactors(t, h, j));
+    Store(x + 2 * j, lower);
+    Store(x + q + 2 * j, upper);
   }
+  SecondFactors(t, h, out);
+  LaterLevels(l->Log2N, x, h, out, true, r);
   BitReverse(l, out);
+  // The last rotation into the upper half (the bit-reversed array in the
+  // lower half is still being read), then the mirror steps.
   for (int p = 0; p < q; p += 8) {
-    V pq[2];
-    for (int k = 0; k < 2; ++k) {
-      const V wv = Load(out + 2 * p + 8 * k), tv = Load(t + h + 2 * p + 8 * k);
-      const V m1 = Mul(wv, tv), m2 = Mul(wv, Swap(tv));
-      const V re = Reals(m1, m2), im = Imaginaries(m1, m2);
-      pq[k] = AddOrSub(re, im, kIm, re, im);  // (v alpha + u beta, v beta - u alpha)
-    }
-    // out[H + Q + p] = -(v alpha + u beta); out[H + Q - 1 - p] = v beta - u alpha.
-    Store(out + h + q + p, Negate(Pick(pq[0], pq[1], Indices(0, 2, 4, 6, 8, 10, 12, 14)), kAll));
-    Store(out + h + q - 8 - p, Pick(pq[0], pq[1], Indices(15, 13, 11, 9, 7, 5, 3, 1)));
+    V ascending, descending;
+    LastRotation(Load(out + 2 * p), Load(out + 2 * p + 8), t + h + 2 * p, ascending, descending);
+    Store(out + h + q + p, Negate(ascending, kAll));
+    Store(out + h + q - 8 - p, descending);
   }
   // out[Q - 1 - p] = z and out[Q + p] = -z for z = out[H + Q - 1 - p].
   for (int p = 0; p < q; p += 8) {
