@@ -144,20 +144,20 @@ TRELL_INLINE V RotatedIn(const FrameInput<Windowed>& f, const double* trig, int 
 // q/2 - 4 - 2g .. q/2 - 1 - 2g of the network, the even-indexed ones
 // q/2 + 2g .. q/2 + 2g + 3.
 
-TRELL_INLINE V OddCoefficients(const MDCTLookup* l, const double* in, int g) {
-  const int h = l->N / 2, q = l->N / 4;
+TRELL_INLINE V OddCoefficients(int n, const double* trig, const double* in, int g) {
+  const int h = n / 2, q = n / 4;
   const int a = h - 7 - 8 * g;
   const V z = Pick(Load(in + a - 9), Load(in + a - 1), Indices(3, 1, 7, 5, 11, 9, 15, 13));  // (p, q) per lane
-  const V tw = ReverseAll(Load(l->Trig + q + 4 * g));                                       // (c, s) per lane
+  const V tw = ReverseAll(Load(trig + q + 4 * g));                                       // (c, s) per lane
   // ((-p) c - q s, q c - p s)
   return Sub(Mul(Negate(z, kRe), DupRe(tw)), Mul(Swap(z), DupIm(tw)));
 }
 
-TRELL_INLINE V EvenCoefficients(const MDCTLookup* l, const double* in, int g) {
-  const int h = l->N / 2, q = l->N / 4;
+TRELL_INLINE V EvenCoefficients(int n, const double* trig, const double* in, int g) {
+  const int h = n / 2, q = n / 4;
   const int a = h - 8 - 8 * g;
   const V z = Pick(Load(in + a - 8), Load(in + a), Indices(12, 14, 8, 10, 4, 6, 0, 2));  // (p, q) per lane
-  const V tw = ReverseAll(Load(l->Trig + q - 8 - 4 * g));                               // (c, s) per lane
+  const V tw = ReverseAll(Load(trig + q - 8 - 4 * g));                               // (c, s) per lane
   // (p c + q s, p s - q c)
   const V a1 = Mul(DupRe(z), tw), b1 = Mul(DupIm(z), Swap(tw));
   return AddOrSub(a1, b1, kIm, a1, b1);
@@ -408,16 +408,32 @@ TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch,
 }
 
 // The whole network of a small frame in registers: N = 64 (Count 4, no table
-// level) or N = 128 (Count 8, level 0 of size 64).
+// level), N = 128 (Count 8, level 0 of size 64) or N = 256 (Count 16, levels
+// of size 128 and 64).
 template <int Count>
 TRELL_INLINE void SmallNetwork(V (&v)[Count], const double* trig, const FixedRotations& r) {
-  if constexpr (Count == 8) {
-    Unrolled<4>([&](auto i) __attribute__((always_inline)) {
-      RotateButterflies(v[i], v[i + 4], FirstFactors(trig, 64, 4 * i));
+  if constexpr (Count == 16) {
+    V f[8];
+    Unrolled<8>([&](auto i) __attribute__((always_inline)) {
+      f[i] = FirstFactors(trig, 128, 4 * i);
+      RotateButterflies(v[i], v[i + 8], f[i]);
     });
-    FixedLevels(v[4], v[5], v[6], v[7], r);
+    // Level 1's position j has level 0's pair of position 2j + 1.
+    V g[4];
+    Unrolled<4>([&](auto i) __attribute__((always_inline)) {
+      g[i] = Pick(f[2 * i], f[2 * i + 1], Indices(2, 3, 6, 7, 10, 11, 14, 15));
+    });
+    Block64<0>(v, g, r);
+    Block64<8>(v, g, r);
+  } else {
+    if constexpr (Count == 8) {
+      Unrolled<4>([&](auto i) __attribute__((always_inline)) {
+        RotateButterflies(v[i], v[i + 4], FirstFactors(trig, 64, 4 * i));
+      });
+      FixedLevels(v[4], v[5], v[6], v[7], r);
+    }
+    FixedLevels(v[0], v[1], v[2], v[3], r);
   }
-  FixedLevels(v[0], v[1], v[2], v[3], r);
 }
 
 // ---- The bit-reversal step: reads x[H .. N - 1], writes x[0 .. H - 1]. Two
@@ -442,17 +458,20 @@ TRELL_INLINE void BitReverseStep(V z0, V z1, V tw, V& low, V& high) {
   high = Reverse(Blend(kIm, Sub(sa, rr), Sub(rr, sa)));         // (A0 - R2, R3 - A1)
 }
 
+// Groups g, g + 1 from the network at x[H ..].
+TRELL_INLINE void BitReverseGroups(const MDCTLookup* l, const double* x, int g, V& low, V& high) {
+  const double* src = x + l->N / 2;
+  const int32_t* f = l->BitReverse + 4 * g;
+  const V z0 = Gather(src + f[0], src + f[2], src + f[4], src + f[6]);
+  const V z1 = Gather(src + f[1], src + f[3], src + f[5], src + f[7]);
+  BitReverseStep(z0, z1, Load(l->Trig + l->N + 4 * g), low, high);
+}
+
 TRELL_INLINE void BitReverse(const MDCTLookup* l, double* x) {
   const int n = l->N, h = n / 2;
-  const double* t = l->Trig;
-  const int32_t* e = l->BitReverse;
   for (int g = 0; g < n / 16; g += 2) {
-    const int32_t* f = e + 4 * g;
-    const double* src = x + h;
-    const V z0 = Gather(src + f[0], src + f[2], src + f[4], src + f[6]);
-    const V z1 = Gather(src + f[1], src + f[3], src + f[5], src + f[7]);
     V low, high;
-    BitReverseStep(z0, z1, Load(t + n + 4 * g), low, high);
+    BitReverseGroups(l, x, g, low, high);
     Store(x + 4 * g, low);
     Store(x + h - 8 - 4 * g, high);
   }
@@ -500,16 +519,12 @@ TRELL_INLINE void SmallBitReverse(const V (&v)[Count], const double* trig, V (&w
 // (t0, t1), the pairs (v alpha + u beta, v beta - u alpha) as ascending and
 // descending runs.
 TRELL_INLINE void LastRotation(V w0, V w1, const double* table, V& ascending, V& descending) {
-  V pq[2];
-  const V wv[2] = {w0, w1};
-  for (int k = 0; k < 2; ++k) {
-    const V tv = Load(table + 8 * k);
-    const V m1 = Mul(wv[k], tv), m2 = Mul(wv[k], Swap(tv));
-    const V re = Reals(m1, m2), im = Imaginaries(m1, m2);
-    pq[k] = AddOrSub(re, im, kIm, re, im);
-  }
-  ascending = Pick(pq[0], pq[1], Indices(0, 2, 4, 6, 8, 10, 12, 14));
-  descending = Pick(pq[0], pq[1], Indices(15, 13, 11, 9, 7, 5, 3, 1));
+  const __m512i evens = Indices(0, 2, 4, 6, 8, 10, 12, 14), odds = Indices(1, 3, 5, 7, 9, 11, 13, 15);
+  const V t0 = Load(table), t1 = Load(table + 8);
+  const V v = Pick(w0, w1, evens), u = Pick(w0, w1, odds);
+  const V alpha = Pick(t0, t1, evens), beta = Pick(t0, t1, odds);
+  ascending = Add(Mul(v, alpha), Mul(u, beta));
+  descending = ReverseAll(Sub(Mul(v, beta), Mul(u, alpha)));
 }
 
 // ---- The two fast paths.
@@ -544,7 +559,7 @@ TRELL_INLINE void InverseOutputs(int p, V w0, V w1, const MDCTLookup* l, double*
   Store(out + h + q - 8 - p, ReverseAll(upper));
 }
 
-// N = 64 or 128 (N = 16 Count): the network, the bit reversal and the last
+// N = 64, 128 or 256 (N = 16 Count): the network, the bit reversal and the last
 // rotation all in registers, the results stored once.
 template <int Count, bool Windowed>
 TRELL_INLINE void SmallForward(const MDCTLookup* l, const double* in, double* out, const FixedRotations& r) {
@@ -568,8 +583,8 @@ TRELL_INLINE void SmallInverse(const MDCTLookup* l, const double* in, double* ou
   V v[Count];
   Unrolled<Count / 2>([&](auto i) __attribute__((always_inline)) {
     constexpr int g = 2 * i;
-    v[(q - 8 - 4 * g) / 8] = OddCoefficients(l, in, g);
-    v[(q + 4 * g) / 8] = EvenCoefficients(l, in, g);
+    v[(q - 8 - 4 * g) / 8] = OddCoefficients(16 * Count, l->Trig, in, g);
+    v[(q + 4 * g) / 8] = EvenCoefficients(16 * Count, l->Trig, in, g);
   });
   SmallNetwork(v, l->Trig, r);
   V w[Count];
@@ -587,6 +602,7 @@ void Forward(const MDCTLookup* l, const double* in, double* out, double* w) {
   const FixedRotations r = MakeFixedRotations();
   if (n == 64) return SmallForward<4, Windowed>(l, in, out, r);
   if (n == 128) return SmallForward<8, Windowed>(l, in, out, r);
+  if (n == 256) return SmallForward<16, Windowed>(l, in, out, r);
   // The rotation feeds level 0 directly; the lower half of w keeps its
   // factors for the later levels. Level 0 pairs position j with j + N/8:
   // below N/16 a sum with a difference, above it a difference with a
@@ -607,8 +623,16 @@ void Forward(const MDCTLookup* l, const double* in, double* out, double* w) {
     level0(j, RotatedIn<Part::Difference>(f, t, j), RotatedIn<Part::NegatedDifference>(f, t, j + q / 2));
   }
   LaterLevels(l->Log2N, x, h, w, false, r);
-  BitReverse(l, w);
-  for (int i = 0; i < q; i += 8) ForwardOutputs(i, Load(w + 2 * i), Load(w + 2 * i + 8), l, out);
+  // The bit reversal straight into the last rotation: groups 4j and 4j + 2
+  // give runs 2j, 2j + 1 of the bit-reversed array (coefficients 8j on) and
+  // their mirrors (coefficients Q - 8 - 8j on).
+  for (int j = 0; j < n / 64; ++j) {
+    V low0, high0, low1, high1;
+    BitReverseGroups(l, w, 4 * j, low0, high0);
+    BitReverseGroups(l, w, 4 * j + 2, low1, high1);
+    ForwardOutputs(8 * j, low0, low1, l, out);
+    ForwardOutputs(q - 8 - 8 * j, high1, high0, l, out);
+  }
 }
 
 void ForwardKernel(const MDCTLookup* l, const double* in, double* out, double* work, bool windowed) {
@@ -626,11 +650,12 @@ void InverseKernel(const MDCTLookup* l, const double* in, double* out) {
   const FixedRotations r = MakeFixedRotations();
   if (n == 64) return SmallInverse<4>(l, in, out, r);
   if (n == 128) return SmallInverse<8>(l, in, out, r);
+  if (n == 256) return SmallInverse<16>(l, in, out, r);
   // Both kinds of coefficients feed level 0 directly. The input may be the
   // output's lower half, so level 1's factors come from the table once
   // every coefficient is read.
   for (int j = 0; j < q / 2; j += 4) {
-    V lower = OddCoefficients(l, in, (q / 2 - 4 - j) / 2), upper = EvenCoefficients(l, in, j / 2);
+    V lower = OddCoefficients(n, t, in, (q / 2 - 4 - j) / 2), upper = EvenCoefficients(n, t, in, j / 2);
     RotateButterflies(lower, upper, FirstFactors(t, h, j));
     Store(x + 2 * j, lower);
     Store(x + q + 2 * j, upper);
