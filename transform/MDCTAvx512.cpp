@@ -1,9 +1,11 @@
 // The MDCT fast paths built for AVX-512 in this file only; MDCTActiveKernels
 // uses them where the processor and system support AVX-512 F and DQ. Four
 // complex values (eight doubles) per register: the rotations and the
-// bit-reversal step work on four positions at once, the table levels of the
-// butterfly network sweep four butterflies at a time, and its fixed levels
-// run on each block of sixteen complex values in four registers.
+// bit-reversal step work on four positions at once. The table levels of the
+// butterfly network sweep the array two at a time; the last two and the
+// fixed levels run on each block of 64 complex values in registers. Frames
+// up to N = 256 stay in registers from the frame to the coefficients, and
+// the forward path's bit reversal feeds its last rotation directly.
 //
 // Each element gets the scalar steps' own operations on the same operands in
 // the same order (a subtraction stays a subtraction, a negation an exact sign
@@ -148,7 +150,7 @@ TRELL_INLINE V OddCoefficients(int n, const double* trig, const double* in, int 
   const int h = n / 2, q = n / 4;
   const int a = h - 7 - 8 * g;
   const V z = Pick(Load(in + a - 9), Load(in + a - 1), Indices(3, 1, 7, 5, 11, 9, 15, 13));  // (p, q) per lane
-  const V tw = ReverseAll(Load(trig + q + 4 * g));                                       // (c, s) per lane
+  const V tw = ReverseAll(Load(trig + q + 4 * g));  // (c, s) per lane
   // ((-p) c - q s, q c - p s)
   return Sub(Mul(Negate(z, kRe), DupRe(tw)), Mul(Swap(z), DupIm(tw)));
 }
@@ -157,7 +159,7 @@ TRELL_INLINE V EvenCoefficients(int n, const double* trig, const double* in, int
   const int h = n / 2, q = n / 4;
   const int a = h - 8 - 8 * g;
   const V z = Pick(Load(in + a - 8), Load(in + a), Indices(12, 14, 8, 10, 4, 6, 0, 2));  // (p, q) per lane
-  const V tw = ReverseAll(Load(trig + q - 8 - 4 * g));                               // (c, s) per lane
+  const V tw = ReverseAll(Load(trig + q - 8 - 4 * g));  // (c, s) per lane
   // (p c + q s, p s - q c)
   const V a1 = Mul(DupRe(z), tw), b1 = Mul(DupIm(z), Swap(tw));
   return AddOrSub(a1, b1, kIm, a1, b1);
@@ -452,10 +454,10 @@ TRELL_INLINE void BitReverseStep(V z0, V z1, V tw, V& low, V& high) {
   const V m1 = Mul(r, tw);                   // tw: (c, s) per lane
   const V m2 = Mul(r, Swap(tw));
   const V re = Reals(m1, m2), im = Imaginaries(m1, m2);
-  const V rr = AddOrSub(re, im, kIm, re, im);                   // (R2, R3)
-  const V sa = Swap(aa);                                        // (A0, A1)
-  low = Add(sa, rr);                                            // (A0 + R2, A1 + R3)
-  high = Reverse(Blend(kIm, Sub(sa, rr), Sub(rr, sa)));         // (A0 - R2, R3 - A1)
+  const V rr = AddOrSub(re, im, kIm, re, im);            // (R2, R3)
+  const V sa = Swap(aa);                                 // (A0, A1)
+  low = Add(sa, rr);                                     // (A0 + R2, A1 + R3)
+  high = Reverse(Blend(kIm, Sub(sa, rr), Sub(rr, sa)));  // (A0 - R2, R3 - A1)
 }
 
 // Groups g, g + 1 from the network at x[H ..].
