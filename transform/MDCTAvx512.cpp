@@ -221,11 +221,15 @@ struct FixedRotations {
   // dr C - di D; lanes j = 4 .. 7: (dr c3 - di c1, dr c1 + di c3) at j = 4 and
   // (dr c1 - di c3, dr c3 + di c1) at j = 6.
   V lowAC, lowBD, highAC, highBD;
+  // (c1, c3) and (c3, c1) in every lane.
+  V c13, c31;
 };
 TRELL_INLINE FixedRotations MakeFixedRotations() {
   return {_mm512_set1_pd(Half), _mm512_set_pd(0, 0, Cos1, Cos3, 0, 0, Cos3, Cos1),
           _mm512_set_pd(0, 0, Cos3, Cos1, 0, 0, Cos1, Cos3), _mm512_set_pd(0, 0, Cos3, Cos1, 0, 0, Cos1, Cos3),
-          _mm512_set_pd(0, 0, Cos1, Cos3, 0, 0, Cos3, Cos1)};
+          _mm512_set_pd(0, 0, Cos1, Cos3, 0, 0, Cos3, Cos1),
+          _mm512_set_pd(Cos3, Cos1, Cos3, Cos1, Cos3, Cos1, Cos3, Cos1),
+          _mm512_set_pd(Cos1, Cos3, Cos1, Cos3, Cos1, Cos3, Cos1, Cos3)};
 }
 
 // The eighth-turn forms from dr + di and dr - di: lanes in ThreeEighths take
@@ -350,22 +354,112 @@ TRELL_INLINE void SweepTwoLevels(double* x, int points, int size, const double* 
   }
 }
 
-// The last table level (size 64) and the fixed levels of its halves on one
-// block of 64 doubles in registers v[Offset .. Offset + 7], with the level's
-// factors f.
-template <int Offset, int Count>
-TRELL_INLINE void Block64(V (&v)[Count], const V (&f)[4], const FixedRotations& r) {
-  Unrolled<4>([&](auto i) __attribute__((always_inline)) { RotateButterflies(v[Offset + i], v[Offset + i + 4], f[i]); });
-  FixedLevels(v[Offset], v[Offset + 1], v[Offset + 2], v[Offset + 3], r);
-  FixedLevels(v[Offset + 4], v[Offset + 5], v[Offset + 6], v[Offset + 7], r);
+// ---- The fixed levels on four blocks of 32 doubles at once (block b in
+// registers v[4b .. 4b + 3]). Exchanging 128-bit lanes turns the blocks into
+// sixteen registers p = 0 .. 15, each holding complex position p of the
+// four blocks, so that every butterfly takes one rotation form for all its
+// lanes; then the lanes go back.
+
+// Lane i of register j becomes lane j of register i.
+TRELL_INLINE void ExchangeLanes(V& a, V& b, V& c, V& d) {
+  const V t0 = _mm512_mask_shuffle_f64x2(a, kAll, a, b, 0x44), t1 = _mm512_mask_shuffle_f64x2(a, kAll, a, b, 0xEE);
+  const V t2 = _mm512_mask_shuffle_f64x2(c, kAll, c, d, 0x44), t3 = _mm512_mask_shuffle_f64x2(c, kAll, c, d, 0xEE);
+  a = _mm512_mask_shuffle_f64x2(t0, kAll, t0, t2, 0x88);
+  b = _mm512_mask_shuffle_f64x2(t0, kAll, t0, t2, 0xDD);
+  c = _mm512_mask_shuffle_f64x2(t1, kAll, t1, t3, 0x88);
+  d = _mm512_mask_shuffle_f64x2(t1, kAll, t1, t3, 0xDD);
 }
 
-// The network from level 1 on, for at least two table levels. The table
-// levels before the last two are swept over the blocks, two at a time where
-// they can; then per block of 128 doubles (64 when there is only one level
-// left) the remaining table levels and the fixed levels run in registers. On
-// entry scratch holds level 0's factors, or level 1's when ready is set; it
-// has room for points doubles.
+// The rotation forms of the fixed levels on d = (dr, di), as the scalar steps
+// write them.
+enum class Form { None, Quarter, Eighth, ThreeEighths, General0, General2, General4, General6 };
+
+template <Form F>
+TRELL_INLINE V Rotated(V d, const FixedRotations& r) {
+  if constexpr (F == Form::None) {
+    return d;
+  } else if constexpr (F == Form::Quarter) {
+    return Negate(Swap(d), kRe);  // (-di, dr)
+  } else if constexpr (F == Form::Eighth) {
+    const V e = Swap(d);
+    return Mul(AddOrSub(d, e, kRe, d, e), r.h);  // ((dr - di) h, (di + dr) h)
+  } else if constexpr (F == Form::ThreeEighths) {
+    const V e = Swap(d);
+    return Mul(Negate(AddOrSub(d, e, kIm, e, d), kRe), r.h);  // (-(dr + di) h, (dr - di) h)
+  } else {
+    const V dr = DupRe(d), di = DupIm(d);
+    if constexpr (F == Form::General0) {
+      return Sub(Mul(Negate(dr, kRe), r.c13), Mul(di, r.c31));  // (-dr c1 - di c3, dr c3 - di c1)
+    } else if constexpr (F == Form::General2) {
+      return Sub(Mul(Negate(dr, kRe), r.c31), Mul(di, r.c13));  // (-dr c3 - di c1, dr c1 - di c3)
+    } else if constexpr (F == Form::General4) {
+      const V a = Mul(dr, r.c31), b = Mul(di, r.c13);
+      return AddOrSub(a, b, kRe, a, b);  // (dr c3 - di c1, dr c1 + di c3)
+    } else {
+      const V a = Mul(dr, r.c13), b = Mul(di, r.c31);
+      return AddOrSub(a, b, kRe, a, b);  // (dr c1 - di c3, dr c3 + di c1)
+    }
+  }
+}
+
+// Position L takes the rotated difference, position U the sum.
+template <Form F, int L, int U>
+TRELL_INLINE void FixedButterfly(V (&t)[16], const FixedRotations& r) {
+  const V d = Sub(t[U], t[L]);
+  t[U] = Add(t[U], t[L]);
+  t[L] = Rotated<F>(d, r);
+}
+
+TRELL_INLINE void FixedLevelsOfFour(V (&v)[16], const FixedRotations& r) {
+  V t[16];
+  // t[4k + i]: complex position 4k + i of the four blocks, from lane i of
+  // their registers k.
+  Unrolled<4>([&](auto k) __attribute__((always_inline)) {
+    ExchangeLanes(v[k], v[4 + k], v[8 + k], v[12 + k]);
+    t[4 * k] = v[k];
+    t[4 * k + 1] = v[4 + k];
+    t[4 * k + 2] = v[8 + k];
+    t[4 * k + 3] = v[12 + k];
+  });
+  // Level 32: positions j and j + 8, the angles (7 - j) pi/8.
+  FixedButterfly<Form::General0, 0, 8>(t, r);
+  FixedButterfly<Form::ThreeEighths, 1, 9>(t, r);
+  FixedButterfly<Form::General2, 2, 10>(t, r);
+  FixedButterfly<Form::Quarter, 3, 11>(t, r);
+  FixedButterfly<Form::General4, 4, 12>(t, r);
+  FixedButterfly<Form::Eighth, 5, 13>(t, r);
+  FixedButterfly<Form::General6, 6, 14>(t, r);
+  FixedButterfly<Form::None, 7, 15>(t, r);
+  // Level 16 on each half, then 8 and 4 on each quarter.
+  Unrolled<2>([&](auto half) __attribute__((always_inline)) {
+    constexpr int b = 8 * half;
+    FixedButterfly<Form::ThreeEighths, b, b + 4>(t, r);
+    FixedButterfly<Form::Quarter, b + 1, b + 5>(t, r);
+    FixedButterfly<Form::Eighth, b + 2, b + 6>(t, r);
+    FixedButterfly<Form::None, b + 3, b + 7>(t, r);
+  });
+  Unrolled<4>([&](auto quarter) __attribute__((always_inline)) {
+    constexpr int b = 4 * quarter;
+    FixedButterfly<Form::Quarter, b, b + 2>(t, r);
+    FixedButterfly<Form::None, b + 1, b + 3>(t, r);
+    FixedButterfly<Form::None, b, b + 1>(t, r);
+    FixedButterfly<Form::None, b + 2, b + 3>(t, r);
+  });
+  Unrolled<4>([&](auto k) __attribute__((always_inline)) {
+    v[k] = t[4 * k];
+    v[4 + k] = t[4 * k + 1];
+    v[8 + k] = t[4 * k + 2];
+    v[12 + k] = t[4 * k + 3];
+    ExchangeLanes(v[k], v[4 + k], v[8 + k], v[12 + k]);
+  });
+}
+
+// The network from level 1 on, for N >= 512 (at least two table levels
+// after level 0). The table levels before the last two are swept over the
+// blocks, two at a time where they can; then per block of 128 doubles the
+// last two table levels and the fixed levels run in registers. On entry
+// scratch holds level 0's factors, or level 1's when ready is set; it has
+// room for points doubles.
 TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch, bool ready,
                               const FixedRotations& r) {
   const int last = log2n - 7;  // the level of size 64
@@ -382,17 +476,6 @@ TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch,
   if (s == last - 2) {
     SweepLevel(x, points, points >> s, scratch);
     NextFactors(scratch, scratch, (points >> s) / 8);
-    ++s;
-  }
-  if (s == last) {
-    const V f[4] = {Load(scratch), Load(scratch + 8), Load(scratch + 16), Load(scratch + 24)};
-    for (int o = 0; o < points; o += 64) {
-      V v[8];
-      Unrolled<8>([&](auto i) __attribute__((always_inline)) { v[i] = Load(x + o + 8 * i); });
-      Block64<0>(v, f, r);
-      Unrolled<8>([&](auto i) __attribute__((always_inline)) { Store(x + o + 8 * i, v[i]); });
-    }
-    return;
   }
   // Levels of size 128 and 64: factors of the first in scratch, of the second above them.
   NextFactors(scratch, scratch + 64, 16);
@@ -403,8 +486,11 @@ TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch,
     Unrolled<8>([&](auto i) __attribute__((always_inline)) {
       RotateButterflies(v[i], v[i + 8], Load(scratch + 8 * i));
     });
-    Block64<0>(v, f, r);
-    Block64<8>(v, f, r);
+    Unrolled<4>([&](auto i) __attribute__((always_inline)) {
+      RotateButterflies(v[i], v[i + 4], f[i]);
+      RotateButterflies(v[8 + i], v[12 + i], f[i]);
+    });
+    FixedLevelsOfFour(v, r);
     Unrolled<16>([&](auto i) __attribute__((always_inline)) { Store(x + o + 8 * i, v[i]); });
   }
 }
@@ -425,8 +511,11 @@ TRELL_INLINE void SmallNetwork(V (&v)[Count], const double* trig, const FixedRot
     Unrolled<4>([&](auto i) __attribute__((always_inline)) {
       g[i] = Pick(f[2 * i], f[2 * i + 1], Indices(2, 3, 6, 7, 10, 11, 14, 15));
     });
-    Block64<0>(v, g, r);
-    Block64<8>(v, g, r);
+    Unrolled<4>([&](auto i) __attribute__((always_inline)) {
+      RotateButterflies(v[i], v[i + 4], g[i]);
+      RotateButterflies(v[8 + i], v[12 + i], g[i]);
+    });
+    FixedLevelsOfFour(v, r);
   } else {
     if constexpr (Count == 8) {
       Unrolled<4>([&](auto i) __attribute__((always_inline)) {
