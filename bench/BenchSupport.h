@@ -1,12 +1,15 @@
 // What both benchmarks share: their default command line (repeated,
 // randomly interleaved runs, so that drift of a shared machine falls on every
-// contender alike), the median they take ratios from, and the machine's load
-// average, printed beside the tables.
+// contender alike), the median they take ratios from, paired timings for
+// ratios that drift cannot move, and the machine's load average, printed
+// beside the tables.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,41 @@ inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
   return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Seconds for `calls` calls of f.
+template <class F>
+double SecondsFor(F& f, long calls) {
+  const auto start = std::chrono::steady_clock::now();
+  for (long i = 0; i < calls; ++i) f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median, over `pairs` back-to-back pairs of bursts, of a's time over
+// b's: each burst lasts about burstSeconds, and a random half of the pairs
+// time b first. A shared machine's drift slower than a pair falls on both
+// sides of each ratio, so it does not move the median the way it moves two
+// medians taken apart.
+template <class A, class B>
+double PairedTimeRatio(A&& a, B&& b, int pairs = 101, double burstSeconds = 0.0005) {
+  long calls = 1;
+  while (calls < (1L << 30) && SecondsFor(a, calls) < burstSeconds) calls *= 2;
+  SecondsFor(b, calls);  // warm b as a was warmed
+  std::mt19937 random(static_cast<unsigned>(pairs));
+  std::vector<double> ratios;
+  ratios.reserve(static_cast<size_t>(pairs));
+  for (int p = 0; p < pairs; ++p) {
+    double ta, tb;
+    if (random() & 1) {
+      ta = SecondsFor(a, calls);
+      tb = SecondsFor(b, calls);
+    } else {
+      tb = SecondsFor(b, calls);
+      ta = SecondsFor(a, calls);
+    }
+    if (tb > 0) ratios.push_back(ta / tb);
+  }
+  return Median(ratios);
 }
 
 // The 1, 5 and 15 minute load averages, or "unknown".

@@ -16,7 +16,8 @@
 // same state and must give the same output bit for bit; otherwise the
 // benchmark stops. Ratios come from the medians of repetitions; unless told
 // otherwise the benchmarks run repeated and randomly interleaved, so that
-// drift of a shared machine falls on both sides.
+// drift of a shared machine falls on both sides. A second ratio comes from
+// paired bursts timed back to back, which drift moves less still.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/time.h>
@@ -335,6 +336,29 @@ void BM_Bare(benchmark::State& state, Input input) {
   state.SetItemsProcessed(state.iterations() * frames);
 }
 
+// The plug-in's rate over the bare loop's from paired bursts of blocks.
+template <typename Sample>
+double PairedRate(Input input, int frames) {
+  Rig<Sample>& rig = RigFor<Sample>(input);
+  if (rig.effect == nullptr) return 0.0;
+  auto plugin = [&] {
+    const Sample *l, *r;
+    rig.source.Take(frames, l, r);
+    PluginBlock(rig.effect, l, r, rig.outL.data(), rig.outR.data(), frames);
+    benchmark::DoNotOptimize(rig.outL.data());
+    benchmark::ClobberMemory();
+  };
+  auto bare = [&] {
+    const Sample *l, *r;
+    rig.source.Take(frames, l, r);
+    BareBlock(rig.bare, l, r, rig.bareL.data(), rig.bareR.data(), frames);
+    benchmark::DoNotOptimize(rig.bareL.data());
+    benchmark::ClobberMemory();
+  };
+  const double timeRatio = benchsupport::PairedTimeRatio(plugin, bare);
+  return timeRatio > 0 ? 1.0 / timeRatio : 0.0;
+}
+
 const char* TypeName(bool single) { return single ? "float" : "double"; }
 
 std::string Name(const char* what, bool single, Input input) {
@@ -388,16 +412,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
   void PrintRatios() const {
-    std::printf("\nplug-in / fair bare loop, stereo frames per second (medians; goal >= 0.9)\n");
-    std::printf("  %-6s %-8s %6s %12s %12s %7s\n", "type", "input", "block", "plug-in M/s", "bare M/s", "ratio");
+    std::printf("\nplug-in / fair bare loop, stereo frames per second (goal >= 0.9): the ratio of the\n"
+                "medians above, and the median ratio of 101 back-to-back pairs of half-millisecond bursts\n");
+    std::printf("  %-6s %-8s %6s %12s %12s %7s %7s\n", "type", "input", "block", "plug-in M/s", "bare M/s", "ratio",
+                "paired");
     for (const bool single : {true, false}) {
       for (const Input input : {Input::Noise, Input::Music, Input::Silence}) {
         for (const int frames : kBlocks) {
           const double plugin = Median(Name("Plugin", single, input) + "/" + std::to_string(frames));
           const double bare = Median(Name("Bare", single, input) + "/" + std::to_string(frames));
           if (plugin <= 0.0 || bare <= 0.0) continue;
-          std::printf("  %-6s %-8s %6d %12.1f %12.1f %7.3f\n", TypeName(single), InputName(input), frames,
-                      plugin / 1e6, bare / 1e6, plugin / bare);
+          const double paired = single ? PairedRate<float>(input, frames) : PairedRate<double>(input, frames);
+          std::printf("  %-6s %-8s %6d %12.1f %12.1f %7.3f %7.3f\n", TypeName(single), InputName(input), frames,
+                      plugin / 1e6, bare / 1e6, plugin / bare, paired);
         }
       }
     }

@@ -11,7 +11,9 @@
 // computes with infinities (the reset costs a small fraction of a transform,
 // the same for every peer). Ratios come from the medians of repetitions;
 // unless told otherwise the benchmarks run repeated and randomly interleaved,
-// so that drift of a shared machine falls on every peer alike.
+// so that drift of a shared machine falls on every peer alike. A second set
+// of ratios times each peer back to back with ours in short bursts, which
+// drift moves less still.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 #include <kiss_fft.h>
@@ -65,10 +67,15 @@ struct AlignedBuffer {
   size_t size;
 };
 
+// An in-place transform run again and again, its values brought back to a
+// small range every 32 runs.
 template <typename Body>
-void RunInPlace(benchmark::State& state, double* values, size_t doubles, Body body) {
+struct InPlace {
+  double* values;
+  size_t doubles;
+  Body body;
   int sinceReset = 0;
-  for (auto _ : state) {
+  void operator()() {
     body();
     benchmark::ClobberMemory();
     if (++sinceReset == 32) {
@@ -76,6 +83,16 @@ void RunInPlace(benchmark::State& state, double* values, size_t doubles, Body bo
       sinceReset = 0;
     }
   }
+};
+template <typename Body>
+InPlace<Body> MakeInPlace(double* values, size_t doubles, Body body) {
+  return {values, doubles, body};
+}
+
+template <typename Body>
+void RunInPlace(benchmark::State& state, double* values, size_t doubles, Body body) {
+  InPlace<Body> run = MakeInPlace(values, doubles, body);
+  for (auto _ : state) run();
 }
 
 void BM_Trell(benchmark::State& state, int inverse) {
@@ -189,6 +206,76 @@ void PrintRatios(const RatioReporter& r) {
   }
 }
 
+// ---- Paired ratios: each peer timed back to back with ours, in bursts
+// (bench/BenchSupport.h), the same buffers and work as the runs above.
+
+struct Peers {
+  double fftw = 0, kissDouble = 0, kissFloat = 0;
+};
+
+Peers PairedFFT(int n, int inverse) {
+  AlignedBuffer<Complex> ours(n);
+  auto runOurs = MakeInPlace(&ours.data[0].re, 2 * n, [&] { FFT(ours.data, n, inverse); });
+  AlignedBuffer<fftw_complex> fftwBuffer(n);
+  fftw_plan plan = fftw_plan_dft_1d(n, fftwBuffer.data, fftwBuffer.data, inverse != 0 ? FFTW_BACKWARD : FFTW_FORWARD,
+                                    FFTW_MEASURE);
+  fftwBuffer.Fill();
+  auto runFFTW = MakeInPlace(&fftwBuffer.data[0][0], 2 * n, [&] { fftw_execute(plan); });
+  kissfft<double> kissDouble(static_cast<size_t>(n), inverse != 0);
+  AlignedBuffer<std::complex<double>> kdIn(n), kdOut(n);
+  auto runKissDouble = [&] {
+    kissDouble.transform(kdIn.data, kdOut.data);
+    benchmark::ClobberMemory();
+  };
+  kiss_fft_cfg cfg = kiss_fft_alloc(n, inverse, nullptr, nullptr);
+  AlignedBuffer<kiss_fft_cpx> kfIn(static_cast<size_t>(n)), kfOut(static_cast<size_t>(n));
+  auto runKissFloat = [&] {
+    kiss_fft(cfg, kfIn.data, kfOut.data);
+    benchmark::ClobberMemory();
+  };
+  Peers peers;
+  peers.fftw = benchsupport::PairedTimeRatio(runOurs, runFFTW);
+  peers.kissDouble = benchsupport::PairedTimeRatio(runOurs, runKissDouble);
+  peers.kissFloat = benchsupport::PairedTimeRatio(runOurs, runKissFloat);
+  kiss_fft_free(cfg);
+  fftw_destroy_plan(plan);
+  return peers;
+}
+
+double PairedMDCT(int n, bool inverse) {
+  const transformtest::LookupPtr lookup = transformtest::MakeLookup(n);
+  if (lookup == nullptr || lookup->Log2N == 0) return 0.0;
+  AlignedBuffer<double> in(n), out(n);
+  auto mdct = [&] {
+    if (inverse) {
+      MDCTInverse(lookup.get(), in.data, out.data);
+    } else {
+      MDCTForward(lookup.get(), in.data, out.data);
+    }
+    benchmark::ClobberMemory();
+  };
+  AlignedBuffer<Complex> quarter(n / 4);
+  auto fft = MakeInPlace(&quarter.data[0].re, n / 2, [&] { FFT(quarter.data, n / 4, inverse ? 1 : 0); });
+  return benchsupport::PairedTimeRatio(mdct, fft);
+}
+
+void PrintPairedRatios() {
+  std::printf("\nPaired time ratios (ours / peer): medians of 101 back-to-back pairs of half-millisecond bursts\n");
+  for (const int inverse : {0, 1}) {
+    std::printf("\n%s FFT, paired\n", inverse != 0 ? "Inverse" : "Forward");
+    std::printf("%7s %9s %9s %9s\n", "N", "FFTW", "Kiss dbl", "Kiss flt");
+    for (int n = MinLength; n <= MaxLength; n *= 2) {
+      const Peers p = PairedFFT(n, inverse);
+      std::printf("%7d %9.2f %9.2f %9.2f\n", n, p.fftw, p.kissDouble, p.kissFloat);
+    }
+  }
+  std::printf("\nMDCT fast path / FFT of N/4, paired\n");
+  std::printf("%7s %9s %9s\n", "N", "forward", "inverse");
+  for (int n = MinMDCT; n <= MaxMDCT; n *= 2) {
+    std::printf("%7d %9.2f %9.2f\n", n, PairedMDCT(n, false), PairedMDCT(n, true));
+  }
+}
+
 void RegisterAll() {
   for (int n = MinLength; n <= MaxLength; n *= 2) {
     benchmark::RegisterBenchmark("FFTForward/Trell", BM_Trell, 0)->Arg(n);
@@ -220,6 +307,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatios(reporter);
+  PrintPairedRatios();
   std::printf("load average (1, 5, 15 min) before: %s, after: %s\n", loadBefore.c_str(),
               benchsupport::LoadAverage().c_str());
   benchmark::Shutdown();
