@@ -60,7 +60,6 @@ TRELL_INLINE V HighTwice(V a) { return _mm512_mask_shuffle_f64x2(a, kAll, a, a, 
 
 // i z = (-z.im, z.re) and -i z = (z.im, -z.re).
 TRELL_INLINE V MulI(V z) { return Negate(Swap(z), kRe); }
-TRELL_INLINE V MulNegI(V z) { return Negate(Swap(z), kIm); }
 
 // Eight doubles picked from the sixteen of lo (0 .. 7) and hi (8 .. 15).
 TRELL_INLINE V Pick(V lo, V hi, __m512i index) { return _mm512_permutex2var_pd(lo, index, hi); }

@@ -9,8 +9,11 @@
 // Every lane does the scalar recursion's own operations on the same operands
 // in the same order: where a position has no factor (k = 0) or the factor of
 // pi/4, its own form is computed beside the general product and blended in;
-// permutes, sign flips and blends are exact, and nothing is fused. So every
-// result is bit-identical to the baseline kernels'.
+// permutes, sign flips and blends are exact, and nothing is fused. An
+// addition of a negated value may be written as the subtraction, which IEEE
+// arithmetic defines to give the same result. So every result is
+// bit-identical to the baseline kernels' (a NaN may differ in sign and
+// payload, as the compiler's own NaNs do).
 //
 // Only on x86-64: 32-bit code has eight vector registers, too few to hold a
 // register kernel.
@@ -53,8 +56,10 @@ TRELL_INLINE void ForwardStep(V& x0, V& x1, V& x2, V& x3, const Factor& w, V h) 
   const V t2 = Sub(x1, x3);
   x0 = Add(x0, x2);
   x1 = Add(x1, x3);
-  const V u = Add(t1, MulI(t2));
-  const V v = Add(t1, MulNegI(t2));
+  // t1 + i t2 and t1 - i t2.
+  const V it2 = MulI(t2);
+  const V u = Add(t1, it2);
+  const V v = Sub(t1, it2);
   V y2 = Times(u, w);
   V y3 = TimesConj(v, w);
   if constexpr (Diagonal != 0) {
@@ -85,8 +90,9 @@ TRELL_INLINE void InverseStep(V& x0, V& x1, V& x2, V& x3, const Factor& w, V h) 
   const V diff = Sub(u, v);
   x2 = Sub(x0, sum);
   x0 = Add(x0, sum);
-  x3 = Add(x1, MulI(diff));
-  x1 = Add(x1, MulNegI(diff));
+  const V idiff = MulI(diff);
+  x3 = Add(x1, idiff);
+  x1 = Sub(x1, idiff);
 }
 
 // ---- Kernels in registers. A register holds four consecutive values. The
@@ -377,7 +383,6 @@ TRELL_INLINE W Swap(W a) { return _mm_shuffle_pd(a, a, 1); }
 TRELL_INLINE W NegRe(W a) { return _mm_xor_pd(a, _mm_set_pd(0.0, -0.0)); }
 TRELL_INLINE W NegIm(W a) { return _mm_xor_pd(a, _mm_set_pd(-0.0, 0.0)); }
 TRELL_INLINE W MulI(W z) { return NegRe(Swap(z)); }
-TRELL_INLINE W MulNegI(W z) { return NegIm(Swap(z)); }
 struct Factor {
   W cc;
   W ss;
@@ -385,9 +390,12 @@ struct Factor {
 TRELL_INLINE Factor MakeFactor(W w) { return {_mm_unpacklo_pd(w, w), _mm_unpackhi_pd(w, w)}; }
 // The factor a unit or diagonal butterfly does not read.
 TRELL_INLINE Factor NoFactor() { return {_mm_setzero_pd(), _mm_setzero_pd()}; }
-TRELL_INLINE W Times(W z, Factor w) { return Add(_mm_mul_pd(z, w.cc), NegRe(_mm_mul_pd(Swap(z), w.ss))); }
+// (a.re - b.re, a.im + b.im): the subtraction that adding b with its real
+// part negated is.
+TRELL_INLINE W SubAdd(W a, W b) { return _mm_addsub_pd(a, b); }
+TRELL_INLINE W Times(W z, Factor w) { return SubAdd(_mm_mul_pd(z, w.cc), _mm_mul_pd(Swap(z), w.ss)); }
 TRELL_INLINE W TimesConj(W z, Factor w) { return Add(_mm_mul_pd(z, w.cc), NegIm(_mm_mul_pd(Swap(z), w.ss))); }
-TRELL_INLINE W TimesDiagonal(W z, W h) { return _mm_mul_pd(Add(z, NegRe(Swap(z))), h); }
+TRELL_INLINE W TimesDiagonal(W z, W h) { return _mm_mul_pd(SubAdd(z, Swap(z)), h); }
 TRELL_INLINE W TimesDiagonalConj(W z, W h) { return _mm_mul_pd(Add(z, NegIm(Swap(z))), h); }
 
 // The radix-step butterflies on four values, by the kind of their factor.
@@ -397,7 +405,9 @@ TRELL_INLINE void Forward(W& x0, W& x1, W& x2, W& x3, Factor w, W h) {
   const W t1 = Sub(x0, x2), t2 = Sub(x1, x3);
   x0 = Add(x0, x2);
   x1 = Add(x1, x3);
-  const W u = Add(t1, MulI(t2)), v = Add(t1, MulNegI(t2));
+  // t1 + i t2 and t1 - i t2.
+  const W it2 = MulI(t2);
+  const W u = Add(t1, it2), v = Sub(t1, it2);
   if constexpr (K == Kind::Unit) {
     x2 = u;
     x3 = v;
@@ -422,8 +432,9 @@ TRELL_INLINE void Inverse(W& x0, W& x1, W& x2, W& x3, Factor w, W h) {
   const W sum = Add(u, v), diff = Sub(u, v);
   x2 = Sub(x0, sum);
   x0 = Add(x0, sum);
-  x3 = Add(x1, MulI(diff));
-  x1 = Add(x1, MulNegI(diff));
+  const W idiff = MulI(diff);
+  x3 = Add(x1, idiff);
+  x1 = Sub(x1, idiff);
 }
 TRELL_INLINE void Pair(W& x0, W& x1) {
   const W a = x0;
