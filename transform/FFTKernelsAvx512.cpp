@@ -1,6 +1,6 @@
 // The kernels built for AVX-512 (four complex values per register) in this
 // file only; FFTActiveKernels prefers them where the processor and system
-// support AVX-512 F and DQ. Lengths up to 64 run wholly in registers: the
+// support AVX-512 F, DQ and VL. Lengths up to 64 run wholly in registers: the
 // array is loaded once and stored once (16 with one value per 128-bit
 // register, the others four per register). Larger lengths sweep each radix
 // pass over the array four butterflies at a time and run their parts of 64
@@ -23,7 +23,7 @@
 #include <utility>
 
 #pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq")
+#pragma GCC target("avx512f,avx512dq,avx512vl")
 
 #include "transform/Avx512Vector.h"
 
@@ -567,7 +567,8 @@ const FFTKernelTable KernelTable = {
 bool ProcessorRunsAvx512Kernels() {
   static const bool supported = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+           __builtin_cpu_supports("avx512vl");
   }();
   return supported;
 }

@@ -1,6 +1,6 @@
 // The MDCT fast paths built for AVX-512 in this file only; MDCTActiveKernels
-// uses them where the processor and system support AVX-512 F and DQ. Four
-// complex values (eight doubles) per register: the rotations and the
+// uses them where the processor and system support AVX-512 F, DQ and VL.
+// Four complex values (eight doubles) per register: the rotations and the
 // bit-reversal step work on four positions at once. The table levels of the
 // butterfly network sweep the array two at a time; the last two and the
 // fixed levels run on each block of 64 complex values in registers. Frames
@@ -21,7 +21,7 @@
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 
 #pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq")
+#pragma GCC target("avx512f,avx512dq,avx512vl")
 
 #include "transform/Avx512Vector.h"
 
