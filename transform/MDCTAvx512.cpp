@@ -122,11 +122,14 @@ TRELL_INLINE V RotatedIn(const FrameInput<Windowed>& f, const double* trig, int 
     const V a = Negate(FallingPairs(f, n - 4 - 4 * (m - 3 * n16)), kAll);
     z = Sub(a, RisingPairs(f, 1 + 4 * (m - n16)));
   }
-  // Table pairs k = q - 1 - m down to k - 3.
-  const V tw = Reverse(Load(trig + 2 * (q - 4 - m)));
+  // Table pairs k = q - 1 - m down to k - 3: their cosines and their sines,
+  // each twice, in one permute each.
+  const V pairs = Load(trig + 2 * (q - 4 - m));
+  const V c = _mm512_mask_permutexvar_pd(pairs, kAll, Indices(6, 6, 4, 4, 2, 2, 0, 0), pairs);
+  const V sn = _mm512_mask_permutexvar_pd(pairs, kAll, Indices(7, 7, 5, 5, 3, 3, 1, 1), pairs);
   // (r0 c + r1 s, r1 c - r0 s) for (c, s) = (t[2k], t[2k + 1]).
-  const V a = Mul(z, DupRe(tw));
-  const V b = Mul(Swap(z), DupIm(tw));
+  const V a = Mul(z, c);
+  const V b = Mul(Swap(z), sn);
   return AddOrSub(a, b, kIm, a, b);
 }
 
