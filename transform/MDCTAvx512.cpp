@@ -541,13 +541,12 @@ TRELL_INLINE void BitReverseStep(V z0, V z1, V tw, V& low, V& high) {
   const V half = _mm512_set1_pd(0.5);
   const V s = Add(z0, z1);
   const V d = Sub(z0, z1);
-  const V r = Blend(kIm, s, d);              // (r1, r0)
-  const V aa = Mul(Blend(kIm, d, s), half);  // (A1, A0)
-  const V m1 = Mul(r, tw);                   // tw: (c, s) per lane
-  const V m2 = Mul(r, Swap(tw));
-  const V re = Reals(m1, m2), im = Imaginaries(m1, m2);
-  const V rr = AddOrSub(re, im, kIm, re, im);            // (R2, R3)
-  const V sa = Swap(aa);                                 // (A0, A1)
+  // r1 = s.re and r0 = d.im; tw: (c, s) per lane.
+  const V aa = Mul(Blend(kIm, d, s), half);         // (A1, A0)
+  const V p = Mul(DupRe(s), tw);                    // (r1 c, r1 s)
+  const V q = Mul(DupIm(d), Swap(tw));              // (r0 s, r0 c)
+  const V rr = Blend(kIm, Add(p, q), Sub(p, q));    // (R2, R3) = (r1 c + r0 s, r1 s - r0 c)
+  const V sa = Swap(aa);                            // (A0, A1)
   low = Add(sa, rr);                                     // (A0 + R2, A1 + R3)
   high = Reverse(Blend(kIm, Sub(sa, rr), Sub(rr, sa)));  // (A0 - R2, R3 - A1)
 }
