@@ -34,8 +34,8 @@
 
 #include "bench/BenchSupport.h"
 #include "effect/SampleSteps.h"
-#include "platform/NumericNarrowing.h"
 #include "platform/vst/VstAbi.h"
+#include "runtime/ProcessingHandlers.h"
 #include "runtime/ValueRules.h"
 
 namespace {
@@ -207,17 +207,6 @@ struct BareSection {
   sample_steps::Settled settled;
 };
 
-template <typename Sample>
-struct ToOutput {
-  Sample operator()(double value) const {
-    if constexpr (sizeof(Sample) == sizeof(float)) {
-      return ToSinglePrecision(value);
-    } else {
-      return value;
-    }
-  }
-};
-
 double ClockSeconds() {
   timeval now{};
   gettimeofday(&now, nullptr);
@@ -255,7 +244,7 @@ template <typename Sample>
 __attribute__((noinline)) void BareBlock(BareSection& s, const Sample* inL, const Sample* inR, Sample* outL,
                                          Sample* outR, int frames) {
   BareBlockSection(s);
-  sample_steps::StereoRun(s, s.settled, s.samples, inL, inR, outL, outR, frames, ToOutput<Sample>{});
+  sample_steps::StereoRun(s, s.settled, s.samples, inL, inR, outL, outR, frames, processing::ToOutput<Sample>{});
 }
 
 // ---- One plug-in instance and one bare state per precision and input,
@@ -269,6 +258,22 @@ struct Rig {
   std::vector<Sample> outL = std::vector<Sample>(kMaxBlock), outR = std::vector<Sample>(kMaxBlock);
   std::vector<Sample> bareL = std::vector<Sample>(kMaxBlock), bareR = std::vector<Sample>(kMaxBlock);
   bool same = false;
+
+  // The next block of the recording through the plug-in, and through the bare loop.
+  void PluginStep(int frames) {
+    const Sample *l, *r;
+    source.Take(frames, l, r);
+    PluginBlock(effect, l, r, outL.data(), outR.data(), frames);
+    benchmark::DoNotOptimize(outL.data());
+    benchmark::ClobberMemory();
+  }
+  void BareStep(int frames) {
+    const Sample *l, *r;
+    source.Take(frames, l, r);
+    BareBlock(bare, l, r, bareL.data(), bareR.data(), frames);
+    benchmark::DoNotOptimize(bareL.data());
+    benchmark::ClobberMemory();
+  }
 
   // Runs a signal through both, block by block.
   void Feed(const std::vector<Sample>& l, const std::vector<Sample>& r) {
@@ -312,13 +317,7 @@ void BM_Plugin(benchmark::State& state, Input input) {
   Rig<Sample>& rig = RigFor<Sample>(input);
   if (rig.effect == nullptr) return state.SkipWithError("the plug-in file could not be loaded");
   const int frames = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    const Sample *l, *r;
-    rig.source.Take(frames, l, r);
-    PluginBlock(rig.effect, l, r, rig.outL.data(), rig.outR.data(), frames);
-    benchmark::DoNotOptimize(rig.outL.data());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) rig.PluginStep(frames);
   state.SetItemsProcessed(state.iterations() * frames);
 }
 
@@ -326,13 +325,7 @@ template <typename Sample>
 void BM_Bare(benchmark::State& state, Input input) {
   Rig<Sample>& rig = RigFor<Sample>(input);
   const int frames = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    const Sample *l, *r;
-    rig.source.Take(frames, l, r);
-    BareBlock(rig.bare, l, r, rig.bareL.data(), rig.bareR.data(), frames);
-    benchmark::DoNotOptimize(rig.bareL.data());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) rig.BareStep(frames);
   state.SetItemsProcessed(state.iterations() * frames);
 }
 
@@ -341,21 +334,8 @@ template <typename Sample>
 double PairedRate(Input input, int frames) {
   Rig<Sample>& rig = RigFor<Sample>(input);
   if (rig.effect == nullptr) return 0.0;
-  auto plugin = [&] {
-    const Sample *l, *r;
-    rig.source.Take(frames, l, r);
-    PluginBlock(rig.effect, l, r, rig.outL.data(), rig.outR.data(), frames);
-    benchmark::DoNotOptimize(rig.outL.data());
-    benchmark::ClobberMemory();
-  };
-  auto bare = [&] {
-    const Sample *l, *r;
-    rig.source.Take(frames, l, r);
-    BareBlock(rig.bare, l, r, rig.bareL.data(), rig.bareR.data(), frames);
-    benchmark::DoNotOptimize(rig.bareL.data());
-    benchmark::ClobberMemory();
-  };
-  const double timeRatio = benchsupport::PairedTimeRatio(plugin, bare);
+  const double timeRatio = benchsupport::PairedTimeRatio([&] { rig.PluginStep(frames); },
+                                                         [&] { rig.BareStep(frames); });
   return timeRatio > 0 ? 1.0 / timeRatio : 0.0;
 }
 
