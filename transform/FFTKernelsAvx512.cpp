@@ -256,22 +256,16 @@ TRELL_INLINE void StoreAll(Complex* a, const V* r) {
 // 1024 and more values lie whole multiples of 4 KiB apart).
 TRELL_INLINE void InRegisters(V& x0, V& x1, V& x2, V& x3) { __asm__("" : "+v"(x0), "+v"(x1), "+v"(x2), "+v"(x3)); }
 
-template <Mask Unit, Mask Diagonal>
-TRELL_INLINE void ForwardAt(Complex* a, unsigned q, unsigned k, const Factor& w, V h) {
+// The radix step of one direction on the four values from k of each quarter.
+template <bool Inverse, Mask Unit, Mask Diagonal>
+TRELL_INLINE void StepAt(Complex* a, unsigned q, unsigned k, const Factor& w, V h) {
   V x0 = Load(a + k), x1 = Load(a + q + k), x2 = Load(a + 2 * q + k), x3 = Load(a + 3 * q + k);
   InRegisters(x0, x1, x2, x3);
-  ForwardStep<Unit, Diagonal>(x0, x1, x2, x3, w, h);
-  Store(a + k, x0);
-  Store(a + q + k, x1);
-  Store(a + 2 * q + k, x2);
-  Store(a + 3 * q + k, x3);
-}
-
-template <Mask Unit, Mask Diagonal>
-TRELL_INLINE void InverseAt(Complex* a, unsigned q, unsigned k, const Factor& w, V h) {
-  V x0 = Load(a + k), x1 = Load(a + q + k), x2 = Load(a + 2 * q + k), x3 = Load(a + 3 * q + k);
-  InRegisters(x0, x1, x2, x3);
-  InverseStep<Unit, Diagonal>(x0, x1, x2, x3, w, h);
+  if constexpr (Inverse) {
+    InverseStep<Unit, Diagonal>(x0, x1, x2, x3, w, h);
+  } else {
+    ForwardStep<Unit, Diagonal>(x0, x1, x2, x3, w, h);
+  }
   Store(a + k, x0);
   Store(a + q + k, x1);
   Store(a + 2 * q + k, x2);
@@ -289,33 +283,18 @@ TRELL_INLINE Factor MirroredFactorAtDiagonal(const Complex* w, unsigned n) {
   return MakeExchangedFactor(Reverse(_mm512_maskz_loadu_pd(0x3F, &w[n - 4].re)));
 }
 
-template <int N>
-TRELL_INLINE void ForwardSweep(Complex* a) {
+template <int N, bool Inverse>
+TRELL_INLINE void Sweep(Complex* a) {
   constexpr unsigned q = N / 4, n = N / 8;
   const Complex* w = FFTTwiddles(N);
   const V h = SqrtHalf();
-  ForwardAt<kLane0, 0>(a, q, 0, MakeFactor(Load(w - 1)), h);
+  StepAt<Inverse, kLane0, 0>(a, q, 0, MakeFactor(Load(w - 1)), h);
   if constexpr (N <= 512) {
-    for (unsigned k = 4; k < q; k += 4) ForwardAt<0, 0>(a, q, k, MakeFactor(Load(w + (k - 1))), h);
+    for (unsigned k = 4; k < q; k += 4) StepAt<Inverse, 0, 0>(a, q, k, MakeFactor(Load(w + (k - 1))), h);
   } else {
-    for (unsigned k = 4; k < n; k += 4) ForwardAt<0, 0>(a, q, k, MakeFactor(Load(w + (k - 1))), h);
-    ForwardAt<0, kLane0>(a, q, n, MirroredFactorAtDiagonal(w, n), h);
-    for (unsigned k = n + 4; k < q; k += 4) ForwardAt<0, 0>(a, q, k, MirroredFactor(w, n, k), h);
-  }
-}
-
-template <int N>
-TRELL_INLINE void InverseSweep(Complex* a) {
-  constexpr unsigned q = N / 4, n = N / 8;
-  const Complex* w = FFTTwiddles(N);
-  const V h = SqrtHalf();
-  InverseAt<kLane0, 0>(a, q, 0, MakeFactor(Load(w - 1)), h);
-  if constexpr (N <= 512) {
-    for (unsigned k = 4; k < q; k += 4) InverseAt<0, 0>(a, q, k, MakeFactor(Load(w + (k - 1))), h);
-  } else {
-    for (unsigned k = 4; k < n; k += 4) InverseAt<0, 0>(a, q, k, MakeFactor(Load(w + (k - 1))), h);
-    InverseAt<0, kLane0>(a, q, n, MirroredFactorAtDiagonal(w, n), h);
-    for (unsigned k = n + 4; k < q; k += 4) InverseAt<0, 0>(a, q, k, MirroredFactor(w, n, k), h);
+    for (unsigned k = 4; k < n; k += 4) StepAt<Inverse, 0, 0>(a, q, k, MakeFactor(Load(w + (k - 1))), h);
+    StepAt<Inverse, 0, kLane0>(a, q, n, MirroredFactorAtDiagonal(w, n), h);
+    for (unsigned k = n + 4; k < q; k += 4) StepAt<Inverse, 0, 0>(a, q, k, MirroredFactor(w, n, k), h);
   }
 }
 
@@ -324,7 +303,7 @@ TRELL_INLINE void InverseSweep(Complex* a) {
 template <int N>
 struct Kernel {
   static TRELL_NOINLINE void Forward(Complex* a) {
-    ForwardSweep<N>(a);
+    Sweep<N, false>(a);
     Kernel<N / 4>::Forward(a + N / 2);
     Kernel<N / 4>::Forward(a + 3 * N / 4);
     Kernel<N / 2>::Forward(a);
@@ -333,7 +312,7 @@ struct Kernel {
     Kernel<N / 2>::Inverse(a);
     Kernel<N / 4>::Inverse(a + N / 2);
     Kernel<N / 4>::Inverse(a + 3 * N / 4);
-    InverseSweep<N>(a);
+    Sweep<N, true>(a);
   }
 };
 
