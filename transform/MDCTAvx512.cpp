@@ -3,9 +3,11 @@
 // Four complex values (eight doubles) per register: the rotations and the
 // bit-reversal step work on four positions at once. The table levels of the
 // butterfly network sweep the array two at a time; the last two and the
-// fixed levels run on each block of 64 complex values in registers. Frames
-// up to N = 256 stay in registers from the frame to the coefficients, and
-// the forward path's bit reversal feeds its last rotation directly.
+// fixed levels run on each block of 64 complex values in registers. The
+// fixed levels exchange the lanes of their blocks first, so that a register
+// holds positions of one or two rotation forms. Frames up to N = 256 stay
+// in registers from the frame to the coefficients, and the forward path's
+// bit reversal feeds its last rotation directly.
 //
 // Each element gets the scalar steps' own operations on the same operands in
 // the same order (a subtraction stays a subtraction, a negation an exact sign
@@ -219,95 +221,12 @@ TRELL_INLINE void SecondFactors(const double* trig, int points, double* scratch)
 // general forms of pi/8, 3pi/8, 5pi/8 and 7pi/8 over cos(pi/8) and sin(pi/8).
 struct FixedRotations {
   V h;
-  // Level 32, lanes j = 0 .. 3: (-dr c1 - di c3, dr c3 - di c1) at j = 0 and
-  // (-dr c3 - di c1, dr c1 - di c3) at j = 2, as (sign dr) A - di B and
-  // dr C - di D; lanes j = 4 .. 7: (dr c3 - di c1, dr c1 + di c3) at j = 4 and
-  // (dr c1 - di c3, dr c3 + di c1) at j = 6.
-  V lowAC, lowBD, highAC, highBD;
   // (c1, c3) and (c3, c1) in every lane.
   V c13, c31;
 };
 TRELL_INLINE FixedRotations MakeFixedRotations() {
-  return {_mm512_set1_pd(Half), _mm512_set_pd(0, 0, Cos1, Cos3, 0, 0, Cos3, Cos1),
-          _mm512_set_pd(0, 0, Cos3, Cos1, 0, 0, Cos1, Cos3), _mm512_set_pd(0, 0, Cos3, Cos1, 0, 0, Cos1, Cos3),
-          _mm512_set_pd(0, 0, Cos1, Cos3, 0, 0, Cos3, Cos1),
-          _mm512_set_pd(Cos3, Cos1, Cos3, Cos1, Cos3, Cos1, Cos3, Cos1),
+  return {_mm512_set1_pd(Half), _mm512_set_pd(Cos3, Cos1, Cos3, Cos1, Cos3, Cos1, Cos3, Cos1),
           _mm512_set_pd(Cos1, Cos3, Cos1, Cos3, Cos1, Cos3, Cos1, Cos3)};
-}
-
-// The eighth-turn forms from dr + di and dr - di: lanes in ThreeEighths take
-// (-(dr + di) h, (dr - di) h), lanes in Eighth ((dr - di) h, (dr + di) h).
-TRELL_INLINE V EighthForms(V sum, V dif, Mask threeEighths, Mask eighth, V h) {
-  // Real parts: sum in three-eighths lanes, dif in eighth lanes; imaginary
-  // parts the other way round.
-  const Mask sumLanes = static_cast<Mask>((threeEighths & kRe) | (eighth & kIm));
-  const V e = Blend(sumLanes, dif, sum);
-  return Mul(Negate(e, static_cast<Mask>(threeEighths & kRe)), h);
-}
-
-// Level of size 32 on one half: lower values l (positions j0 .. j0 + 3),
-// upper values u; the lower ones become the rotated differences.
-TRELL_INLINE void Level32Low(V& l, V& u, const FixedRotations& r) {
-  const V d = Sub(u, l);
-  u = Add(u, l);
-  const V dr = DupRe(d), di = DupIm(d);
-  // j = 0, 2: general forms with -dr; j = 1: three eighths; j = 3: quarter.
-  const V p1 = Mul(Negate(dr, static_cast<Mask>(Re(0) | Re(2))), r.lowAC);
-  const V p2 = Mul(di, r.lowBD);
-  const V general = AddOrSub(p1, p2, static_cast<Mask>(kRe | Im(0) | Im(2)), p1, p2);
-  const V eighths = EighthForms(Add(dr, di), Sub(dr, di), static_cast<Mask>(Re(1) | Im(1)), 0, r.h);
-  const V quarter = Negate(Swap(d), kRe);
-  l = Blend(static_cast<Mask>(Re(3) | Im(3)), Blend(static_cast<Mask>(Re(1) | Im(1)), general, eighths), quarter);
-}
-
-TRELL_INLINE void Level32High(V& l, V& u, const FixedRotations& r) {
-  const V d = Sub(u, l);
-  u = Add(u, l);
-  const V dr = DupRe(d), di = DupIm(d);
-  // j = 4, 6: general forms; j = 5: eighth; j = 7: no rotation.
-  const V p1 = Mul(dr, r.highAC);
-  const V p2 = Mul(di, r.highBD);
-  const V general = AddOrSub(p1, p2, kRe, p1, p2);
-  const V eighths = EighthForms(Add(dr, di), Sub(dr, di), 0, static_cast<Mask>(Re(1) | Im(1)), r.h);
-  l = Blend(static_cast<Mask>(Re(3) | Im(3)), Blend(static_cast<Mask>(Re(1) | Im(1)), general, eighths), d);
-}
-
-// Level of size 16 on sixteen doubles: lower l, upper u; the lanes rotate by
-// 3pi/4, pi/2, pi/4 and 0.
-TRELL_INLINE void Level16(V& l, V& u, const FixedRotations& r) {
-  const V d = Sub(u, l);
-  u = Add(u, l);
-  const V dr = DupRe(d), di = DupIm(d);
-  const V eighths =
-      EighthForms(Add(dr, di), Sub(dr, di), static_cast<Mask>(Re(0) | Im(0)), static_cast<Mask>(Re(2) | Im(2)), r.h);
-  const V quarter = Negate(Swap(d), kRe);
-  const V rotated = Blend(static_cast<Mask>(Re(1) | Im(1)), eighths, quarter);
-  l = Blend(static_cast<Mask>(Re(3) | Im(3)), rotated, d);
-}
-
-// Levels of size 8 (rotations pi/2 and 0) and 4 (no rotation) on four
-// complex values c0 .. c3.
-TRELL_INLINE void Level8And4(V& x) {
-  const V y = SwapHalves(x);  // (c2, c3, c0, c1)
-  const V d = Sub(y, x);      // upper - lower in lanes 0, 1
-  const V s = Add(x, y);      // upper + lower in lanes 2, 3
-  const V quarter = Negate(Swap(d), kRe);
-  const V r = Blend(kHigh, Blend(static_cast<Mask>(Re(0) | Im(0)), d, quarter), s);
-  const V z = SwapPairs(r);
-  // Lower lanes 0, 2: upper - lower; upper lanes 1, 3: upper + lower.
-  x = AddOrSub(r, z, static_cast<Mask>(Re(0) | Im(0) | Re(2) | Im(2)), z, r);
-}
-
-// The fixed levels on one block of 32 doubles in four registers.
-TRELL_INLINE void FixedLevels(V& x0, V& x1, V& x2, V& x3, const FixedRotations& r) {
-  Level32Low(x0, x2, r);
-  Level32High(x1, x3, r);
-  Level16(x0, x1, r);
-  Level16(x2, x3, r);
-  Level8And4(x0);
-  Level8And4(x1);
-  Level8And4(x2);
-  Level8And4(x3);
 }
 
 // Factors of the next level from those of a level: g[j] = f[2j + 1] for the
@@ -457,6 +376,52 @@ TRELL_INLINE void FixedLevelsOfFour(V (&v)[16], const FixedRotations& r) {
   });
 }
 
+// The fixed levels of one block of 32 doubles in registers v[B .. B + 3],
+// left with its lanes exchanged (register B + i holds complex positions i,
+// i + 4, i + 8 and i + 12 of the block). Levels 32 and 16 pair lanes of one
+// register, with two rotation forms per register at level 32 and one at
+// level 16; levels 8 and 4 pair whole registers.
+template <int B, int Count>
+TRELL_INLINE void FixedLevelsExchanged(V (&v)[Count], const FixedRotations& r) {
+  ExchangeLanes(v[B], v[B + 1], v[B + 2], v[B + 3]);
+  // Level 32: lanes 0 and 1 (positions j = i and i + 4) take the rotated
+  // differences, lanes 2 and 3 the sums.
+  auto level32 = [&](V& x, auto rotate) __attribute__((always_inline)) {
+    const V other = SwapHalves(x);
+    x = Blend(kHigh, rotate(Sub(other, x)), Add(x, other));
+  };
+  level32(v[B], [&](V d) __attribute__((always_inline)) {
+    return Blend(kLane1, Rotated<Form::General0>(d, r), Rotated<Form::General4>(d, r));
+  });
+  level32(v[B + 1], [&](V d) __attribute__((always_inline)) {
+    return Blend(kLane1, Rotated<Form::ThreeEighths>(d, r), Rotated<Form::Eighth>(d, r));
+  });
+  level32(v[B + 2], [&](V d) __attribute__((always_inline)) {
+    return Blend(kLane1, Rotated<Form::General2>(d, r), Rotated<Form::General6>(d, r));
+  });
+  level32(v[B + 3], [&](V d) __attribute__((always_inline)) { return Blend(kLane1, Rotated<Form::Quarter>(d, r), d); });
+  // Level 16: lanes 0 and 2 take the rotated differences, 1 and 3 the sums.
+  auto level16 = [&](V& x, auto rotate) __attribute__((always_inline)) {
+    const V other = SwapPairs(x);
+    x = Blend(kOdd, rotate(Sub(other, x)), Add(x, other));
+  };
+  level16(v[B], [&](V d) __attribute__((always_inline)) { return Rotated<Form::ThreeEighths>(d, r); });
+  level16(v[B + 1], [&](V d) __attribute__((always_inline)) { return Rotated<Form::Quarter>(d, r); });
+  level16(v[B + 2], [&](V d) __attribute__((always_inline)) { return Rotated<Form::Eighth>(d, r); });
+  level16(v[B + 3], [&](V d) __attribute__((always_inline)) { return d; });
+  // Levels 8 and 4 between registers.
+  auto butterfly = [&](V& lower, V& upper, auto rotate) __attribute__((always_inline)) {
+    const V d = Sub(upper, lower);
+    upper = Add(upper, lower);
+    lower = rotate(d);
+  };
+  auto none = [&](V d) __attribute__((always_inline)) { return d; };
+  butterfly(v[B], v[B + 2], [&](V d) __attribute__((always_inline)) { return Rotated<Form::Quarter>(d, r); });
+  butterfly(v[B + 1], v[B + 3], none);
+  butterfly(v[B], v[B + 1], none);
+  butterfly(v[B + 2], v[B + 3], none);
+}
+
 // The network from level 1 on, for N >= 512 (at least two table levels
 // after level 0). The table levels before the last two are swept over the
 // blocks, two at a time where they can; then per block of 128 doubles the
@@ -500,7 +465,8 @@ TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch,
 
 // The whole network of a small frame in registers: N = 64 (Count 4, no table
 // level), N = 128 (Count 8, level 0 of size 64) or N = 256 (Count 16, levels
-// of size 128 and 64).
+// of size 128 and 64). Below 256 the blocks come out with their lanes
+// exchanged (NetworkOffset).
 template <int Count>
 TRELL_INLINE void SmallNetwork(V (&v)[Count], const double* trig, const FixedRotations& r) {
   if constexpr (Count == 16) {
@@ -524,9 +490,9 @@ TRELL_INLINE void SmallNetwork(V (&v)[Count], const double* trig, const FixedRot
       Unrolled<4>([&](auto i) __attribute__((always_inline)) {
         RotateButterflies(v[i], v[i + 4], FirstFactors(trig, 64, 4 * i));
       });
-      FixedLevels(v[4], v[5], v[6], v[7], r);
+      FixedLevelsExchanged<4>(v, r);
     }
-    FixedLevels(v[0], v[1], v[2], v[3], r);
+    FixedLevelsExchanged<0>(v, r);
   }
 }
 
@@ -594,15 +560,26 @@ TRELL_INLINE V PairsAt(const V (&v)[Count]) {
   return Blend(kHigh, first, second);
 }
 
+// Where the pair at double offset o of the network array lies in the small
+// network's registers: in order for N = 256; below, each block of 32
+// doubles has its lanes exchanged (complex position p of the block in its
+// register p % 4, lane p / 4).
+constexpr int NetworkOffset(int n, int o) {
+  return n == 256 ? o : 32 * (o / 32) + 8 * ((o % 32 / 2) % 4) + 2 * ((o % 32 / 2) / 4);
+}
+// The offset in those registers of the bit reversal's source pair with table
+// index `index`.
+constexpr int SourceOffset(int n, int index) { return NetworkOffset(n, BitReverseIndex(n, index)); }
+
 template <int Count>
 TRELL_INLINE void SmallBitReverse(const V (&v)[Count], const double* trig, V (&w)[Count]) {
   constexpr int n = 16 * Count;
   Unrolled<Count / 2>([&](auto i) __attribute__((always_inline)) {
     constexpr int g = 2 * i;
-    const V z0 = PairsAt<BitReverseIndex(n, 4 * g), BitReverseIndex(n, 4 * g + 2), BitReverseIndex(n, 4 * g + 4),
-                         BitReverseIndex(n, 4 * g + 6)>(v);
-    const V z1 = PairsAt<BitReverseIndex(n, 4 * g + 1), BitReverseIndex(n, 4 * g + 3),
-                         BitReverseIndex(n, 4 * g + 5), BitReverseIndex(n, 4 * g + 7)>(v);
+    const V z0 = PairsAt<SourceOffset(n, 4 * g), SourceOffset(n, 4 * g + 2), SourceOffset(n, 4 * g + 4),
+                         SourceOffset(n, 4 * g + 6)>(v);
+    const V z1 = PairsAt<SourceOffset(n, 4 * g + 1), SourceOffset(n, 4 * g + 3), SourceOffset(n, 4 * g + 5),
+                         SourceOffset(n, 4 * g + 7)>(v);
     BitReverseStep(z0, z1, Load(trig + n + 4 * g), w[i], w[Count - 1 - i]);
   });
 }
