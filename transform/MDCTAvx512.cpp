@@ -3,18 +3,22 @@
 // Four complex values (eight doubles) per register: the rotations and the
 // bit-reversal step work on four positions at once. The table levels of the
 // butterfly network sweep the array two at a time; the last two and the
-// fixed levels run on each block of 64 complex values in registers. The
-// fixed levels exchange the lanes of their blocks first, so that a register
-// holds positions of one or two rotation forms. Frames up to N = 256 stay
-// in registers from the frame to the coefficients, and the forward path's
-// bit reversal feeds its last rotation directly.
+// fixed levels run on each block of 64 complex values in registers, where
+// every butterfly pairs whole registers: the fixed levels exchange lanes so
+// that the positions they pair lie in the same lane of two registers.
+// Frames up to N = 256 stay in registers from the frame to the
+// coefficients; their bit reversal and last rotation keep real and
+// imaginary parts apart, eight positions per register.
 //
 // Each element gets the scalar steps' own operations on the same operands in
-// the same order (a subtraction stays a subtraction, a negation an exact sign
-// flip); where neighbouring positions take different rotation forms, each
-// form is computed and blended in. Loads, permutes and blends move values
-// without changing them and nothing is fused, so every result is
-// bit-identical to the baseline's.
+// the same order. Where the lanes of a register take different rotation
+// forms, each kind of form is computed and merged in by mask. Some signs move
+// into constant factors (-a c as a (-c)) and some subtractions become
+// additions of negated products: IEEE arithmetic rounds both ways alike, so
+// the results are the same. Loads, permutes, sign flips and blends are
+// exact, and nothing is fused, so every result is bit-identical to the
+// baseline's (a NaN may differ in sign and payload, as the compiler's own
+// NaNs do).
 //
 // Only on x86-64, like the AVX-512 FFT kernels.
 #include "transform/FFTKernelTable.h"
@@ -36,9 +40,6 @@ constexpr double Half = 0.7071067811865476;  // sqrt(1/2)
 
 // All eight doubles in reverse order.
 TRELL_INLINE V ReverseAll(V a) { return _mm512_mask_permutexvar_pd(a, kAll, Indices(7, 6, 5, 4, 3, 2, 1, 0), a); }
-// (a.re, b.re) and (a.im, b.im) in every lane.
-TRELL_INLINE V Reals(V a, V b) { return _mm512_mask_unpacklo_pd(a, kAll, a, b); }
-TRELL_INLINE V Imaginaries(V a, V b) { return _mm512_mask_unpackhi_pd(a, kAll, a, b); }
 // Four pairs of doubles from anywhere, one per lane.
 TRELL_INLINE V Gather(const double* p0, const double* p1, const double* p2, const double* p3) {
   V v = _mm512_zextpd128_pd512(_mm_loadu_pd(p0));
@@ -216,19 +217,6 @@ TRELL_INLINE void SecondFactors(const double* trig, int points, double* scratch)
   }
 }
 
-// The constant rotations of the fixed levels, as the scalar steps write them:
-// by 0, pi/4 ("eighth"), pi/2 ("quarter"), 3pi/4 ("three eighths"), and the
-// general forms of pi/8, 3pi/8, 5pi/8 and 7pi/8 over cos(pi/8) and sin(pi/8).
-struct FixedRotations {
-  V h;
-  // (c1, c3) and (c3, c1) in every lane.
-  V c13, c31;
-};
-TRELL_INLINE FixedRotations MakeFixedRotations() {
-  return {_mm512_set1_pd(Half), _mm512_set_pd(Cos3, Cos1, Cos3, Cos1, Cos3, Cos1, Cos3, Cos1),
-          _mm512_set_pd(Cos1, Cos3, Cos1, Cos3, Cos1, Cos3, Cos1, Cos3)};
-}
-
 // Factors of the next level from those of a level: g[j] = f[2j + 1] for the
 // next level's count positions (a multiple of 4). In place when g is f: each
 // step reads its eight factors before it writes four, below all it reads
@@ -276,11 +264,93 @@ TRELL_INLINE void SweepTwoLevels(double* x, int points, int size, const double* 
   }
 }
 
-// ---- The fixed levels on four blocks of 32 doubles at once (block b in
-// registers v[4b .. 4b + 3]). Exchanging 128-bit lanes turns the blocks into
-// sixteen registers p = 0 .. 15, each holding complex position p of the
-// four blocks, so that every butterfly takes one rotation form for all its
-// lanes; then the lanes go back.
+// ---- The fixed levels: sizes 32, 16, 8 and 4, whose rotations are
+// constant angles, on blocks of 32 doubles (16 complex positions).
+
+// The rotation forms of the fixed levels on d = (dr, di), as the scalar steps
+// write them: by 0, pi/2 ("quarter"), pi/4 ("eighth"), 3pi/4 ("three
+// eighths"), and the general forms of 7pi/8, 5pi/8, 3pi/8 and pi/8 over
+// cos(pi/8) and sin(pi/8).
+enum class Form { None, Quarter, Eighth, ThreeEighths, General0, General2, General4, General6 };
+
+// A rotation form for each lane of a register.
+template <Form F0, Form F1, Form F2, Form F3>
+struct LaneForms {
+  static constexpr Form at[4] = {F0, F1, F2, F3};
+};
+template <Form F>
+using AllLanes = LaneForms<F, F, F, F>;
+
+constexpr bool IsQuarter(Form f) { return f == Form::Quarter; }
+constexpr bool IsGeneral(Form f) { return f >= Form::General0; }
+constexpr bool IsHalfAngle(Form f) { return f == Form::Eighth || f == Form::ThreeEighths; }
+
+// Both doubles of the lanes whose form passes the test.
+template <class Fs>
+constexpr Mask LanesWhere(bool (*test)(Form)) {
+  unsigned m = 0;
+  for (int j = 0; j < 4; ++j) {
+    if (test(Fs::at[j])) m |= 3u << (2 * j);
+  }
+  return static_cast<Mask>(m);
+}
+
+// Each form with one formula per kind, its signs in the factors: the general
+// forms as dr p + di q, the half-angle ones as (dr + di s) h with s = +-1 (a
+// sign flip) and h = +-sqrt(1/2). Moving a sign into a factor is exact, and
+// x + (-y) is x - y, so each part keeps the scalar steps' result.
+struct PartFactors {
+  double re, im;
+};
+struct FormFactors {
+  PartFactors p, q, s, h;
+};
+constexpr FormFactors FactorsOf(Form f) {
+  switch (f) {
+    case Form::General0: return {{-Cos1, Cos3}, {-Cos3, -Cos1}, {}, {}};  // (-dr c1 - di c3, dr c3 - di c1)
+    case Form::General2: return {{-Cos3, Cos1}, {-Cos1, -Cos3}, {}, {}};  // (-dr c3 - di c1, dr c1 - di c3)
+    case Form::General4: return {{Cos3, Cos1}, {-Cos1, Cos3}, {}, {}};    // (dr c3 - di c1, dr c1 + di c3)
+    case Form::General6: return {{Cos1, Cos3}, {-Cos3, Cos1}, {}, {}};    // (dr c1 - di c3, dr c3 + di c1)
+    case Form::Eighth: return {{}, {}, {-0.0, 0.0}, {Half, Half}};        // ((dr - di) h, (dr + di) h)
+    case Form::ThreeEighths: return {{}, {}, {0.0, -0.0}, {-Half, Half}};  // (-(dr + di) h, (dr - di) h)
+    default: return {};
+  }
+}
+template <class Fs, PartFactors FormFactors::*Factor>
+TRELL_INLINE V FactorVector() {
+  constexpr PartFactors f0 = FactorsOf(Fs::at[0]).*Factor, f1 = FactorsOf(Fs::at[1]).*Factor;
+  constexpr PartFactors f2 = FactorsOf(Fs::at[2]).*Factor, f3 = FactorsOf(Fs::at[3]).*Factor;
+  return _mm512_set_pd(f3.im, f3.re, f2.im, f2.re, f1.im, f1.re, f0.im, f0.re);
+}
+
+// d rotated lane by lane by the forms Fs.
+template <class Fs>
+TRELL_INLINE V RotatedLanes(V d) {
+  constexpr Mask quarter = LanesWhere<Fs>(IsQuarter), general = LanesWhere<Fs>(IsGeneral);
+  constexpr Mask half = LanesWhere<Fs>(IsHalfAngle);
+  V r = d;
+  if constexpr (quarter != 0) r = Negate(_mm512_mask_permute_pd(d, quarter, d, 0x55), quarter & kRe);  // (-di, dr)
+  if constexpr (general != 0 || half != 0) {
+    const V dr = DupRe(d), di = DupIm(d);
+    if constexpr (general != 0) {
+      const V p = FactorVector<Fs, &FormFactors::p>(), q = FactorVector<Fs, &FormFactors::q>();
+      r = _mm512_mask_add_pd(r, general, Mul(dr, p), Mul(di, q));
+    }
+    if constexpr (half != 0) {
+      const V s = FactorVector<Fs, &FormFactors::s>(), h = FactorVector<Fs, &FormFactors::h>();
+      r = _mm512_mask_mul_pd(r, half, Add(dr, _mm512_xor_pd(di, s)), h);
+    }
+  }
+  return r;
+}
+
+// U = U + L and L = (U - L) rotated lane by lane.
+template <class Fs>
+TRELL_INLINE void FixedButterflies(V& l, V& u) {
+  const V d = Sub(u, l);
+  u = Add(u, l);
+  l = RotatedLanes<Fs>(d);
+}
 
 // Lane i of register j becomes lane j of register i.
 TRELL_INLINE void ExchangeLanes(V& a, V& b, V& c, V& d) {
@@ -292,50 +362,42 @@ TRELL_INLINE void ExchangeLanes(V& a, V& b, V& c, V& d) {
   d = _mm512_mask_shuffle_f64x2(t1, kAll, t1, t3, 0xDD);
 }
 
-// The rotation forms of the fixed levels on d = (dr, di), as the scalar steps
-// write them.
-enum class Form { None, Quarter, Eighth, ThreeEighths, General0, General2, General4, General6 };
-
-template <Form F>
-TRELL_INLINE V Rotated(V d, const FixedRotations& r) {
-  if constexpr (F == Form::None) {
-    return d;
-  } else if constexpr (F == Form::Quarter) {
-    return Negate(Swap(d), kRe);  // (-di, dr)
-  } else if constexpr (F == Form::Eighth) {
-    const V e = Swap(d);
-    return Mul(AddOrSub(d, e, kRe, d, e), r.h);  // ((dr - di) h, (di + dr) h)
-  } else if constexpr (F == Form::ThreeEighths) {
-    const V e = Swap(d);
-    return Mul(Negate(AddOrSub(d, e, kIm, e, d), kRe), r.h);  // (-(dr + di) h, (dr - di) h)
-  } else {
-    const V dr = DupRe(d), di = DupIm(d);
-    if constexpr (F == Form::General0) {
-      return Sub(Mul(Negate(dr, kRe), r.c13), Mul(di, r.c31));  // (-dr c1 - di c3, dr c3 - di c1)
-    } else if constexpr (F == Form::General2) {
-      return Sub(Mul(Negate(dr, kRe), r.c31), Mul(di, r.c13));  // (-dr c3 - di c1, dr c1 - di c3)
-    } else if constexpr (F == Form::General4) {
-      const V a = Mul(dr, r.c31), b = Mul(di, r.c13);
-      return AddOrSub(a, b, kRe, a, b);  // (dr c3 - di c1, dr c1 + di c3)
-    } else {
-      const V a = Mul(dr, r.c13), b = Mul(di, r.c31);
-      return AddOrSub(a, b, kRe, a, b);  // (dr c1 - di c3, dr c3 + di c1)
-    }
-  }
+// One block in registers v[B .. B + 3], in order (register B + r holds
+// complex positions 4r .. 4r + 3). Levels 32 and 16 pair whole registers,
+// with a form per lane; then the lanes are exchanged (register B + i holds
+// positions i, i + 4, i + 8 and i + 12, and so the block is left), and
+// levels 8 and 4 pair whole registers with one form each.
+template <int B, int Count>
+TRELL_INLINE void FixedLevelsOfBlock(V (&v)[Count]) {
+  using F = Form;
+  // Level 32: position j with j + 8, the angles (7 - j) pi/8.
+  FixedButterflies<LaneForms<F::General0, F::ThreeEighths, F::General2, F::Quarter>>(v[B], v[B + 2]);
+  FixedButterflies<LaneForms<F::General4, F::Eighth, F::General6, F::None>>(v[B + 1], v[B + 3]);
+  // Level 16 on each half: j with j + 4.
+  using Level16 = LaneForms<F::ThreeEighths, F::Quarter, F::Eighth, F::None>;
+  FixedButterflies<Level16>(v[B], v[B + 1]);
+  FixedButterflies<Level16>(v[B + 2], v[B + 3]);
+  ExchangeLanes(v[B], v[B + 1], v[B + 2], v[B + 3]);
+  // Levels 8 and 4 on each quarter.
+  FixedButterflies<AllLanes<F::Quarter>>(v[B], v[B + 2]);
+  FixedButterflies<AllLanes<F::None>>(v[B + 1], v[B + 3]);
+  FixedButterflies<AllLanes<F::None>>(v[B], v[B + 1]);
+  FixedButterflies<AllLanes<F::None>>(v[B + 2], v[B + 3]);
 }
 
-// Position L takes the rotated difference, position U the sum.
+// Four blocks at once (block b in registers v[4b .. 4b + 3], in order), for
+// fewer rotations: exchanging lanes first turns them into sixteen registers
+// t[p], each holding complex position p of the four blocks, so that every
+// butterfly takes one form for all its lanes. With Restore the lanes go back;
+// without, v[p] is left as t[p].
 template <Form F, int L, int U>
-TRELL_INLINE void FixedButterfly(V (&t)[16], const FixedRotations& r) {
-  const V d = Sub(t[U], t[L]);
-  t[U] = Add(t[U], t[L]);
-  t[L] = Rotated<F>(d, r);
+TRELL_INLINE void FixedButterfly(V (&t)[16]) {
+  FixedButterflies<AllLanes<F>>(t[L], t[U]);
 }
-
-TRELL_INLINE void FixedLevelsOfFour(V (&v)[16], const FixedRotations& r) {
+template <bool Restore>
+TRELL_INLINE void FixedLevelsOfFour(V (&v)[16]) {
   V t[16];
-  // t[4k + i]: complex position 4k + i of the four blocks, from lane i of
-  // their registers k.
+  // t[4k + i] from lane i of the blocks' registers k.
   Unrolled<4>([&](auto k) __attribute__((always_inline)) {
     ExchangeLanes(v[k], v[4 + k], v[8 + k], v[12 + k]);
     t[4 * k] = v[k];
@@ -344,82 +406,40 @@ TRELL_INLINE void FixedLevelsOfFour(V (&v)[16], const FixedRotations& r) {
     t[4 * k + 3] = v[12 + k];
   });
   // Level 32: positions j and j + 8, the angles (7 - j) pi/8.
-  FixedButterfly<Form::General0, 0, 8>(t, r);
-  FixedButterfly<Form::ThreeEighths, 1, 9>(t, r);
-  FixedButterfly<Form::General2, 2, 10>(t, r);
-  FixedButterfly<Form::Quarter, 3, 11>(t, r);
-  FixedButterfly<Form::General4, 4, 12>(t, r);
-  FixedButterfly<Form::Eighth, 5, 13>(t, r);
-  FixedButterfly<Form::General6, 6, 14>(t, r);
-  FixedButterfly<Form::None, 7, 15>(t, r);
+  FixedButterfly<Form::General0, 0, 8>(t);
+  FixedButterfly<Form::ThreeEighths, 1, 9>(t);
+  FixedButterfly<Form::General2, 2, 10>(t);
+  FixedButterfly<Form::Quarter, 3, 11>(t);
+  FixedButterfly<Form::General4, 4, 12>(t);
+  FixedButterfly<Form::Eighth, 5, 13>(t);
+  FixedButterfly<Form::General6, 6, 14>(t);
+  FixedButterfly<Form::None, 7, 15>(t);
   // Level 16 on each half, then 8 and 4 on each quarter.
   Unrolled<2>([&](auto half) __attribute__((always_inline)) {
     constexpr int b = 8 * half;
-    FixedButterfly<Form::ThreeEighths, b, b + 4>(t, r);
-    FixedButterfly<Form::Quarter, b + 1, b + 5>(t, r);
-    FixedButterfly<Form::Eighth, b + 2, b + 6>(t, r);
-    FixedButterfly<Form::None, b + 3, b + 7>(t, r);
+    FixedButterfly<Form::ThreeEighths, b, b + 4>(t);
+    FixedButterfly<Form::Quarter, b + 1, b + 5>(t);
+    FixedButterfly<Form::Eighth, b + 2, b + 6>(t);
+    FixedButterfly<Form::None, b + 3, b + 7>(t);
   });
   Unrolled<4>([&](auto quarter) __attribute__((always_inline)) {
     constexpr int b = 4 * quarter;
-    FixedButterfly<Form::Quarter, b, b + 2>(t, r);
-    FixedButterfly<Form::None, b + 1, b + 3>(t, r);
-    FixedButterfly<Form::None, b, b + 1>(t, r);
-    FixedButterfly<Form::None, b + 2, b + 3>(t, r);
+    FixedButterfly<Form::Quarter, b, b + 2>(t);
+    FixedButterfly<Form::None, b + 1, b + 3>(t);
+    FixedButterfly<Form::None, b, b + 1>(t);
+    FixedButterfly<Form::None, b + 2, b + 3>(t);
   });
-  Unrolled<4>([&](auto k) __attribute__((always_inline)) {
-    v[k] = t[4 * k];
-    v[4 + k] = t[4 * k + 1];
-    v[8 + k] = t[4 * k + 2];
-    v[12 + k] = t[4 * k + 3];
-    ExchangeLanes(v[k], v[4 + k], v[8 + k], v[12 + k]);
-  });
-}
-
-// The fixed levels of one block of 32 doubles in registers v[B .. B + 3],
-// left with its lanes exchanged (register B + i holds complex positions i,
-// i + 4, i + 8 and i + 12 of the block). Levels 32 and 16 pair lanes of one
-// register, with two rotation forms per register at level 32 and one at
-// level 16; levels 8 and 4 pair whole registers.
-template <int B, int Count>
-TRELL_INLINE void FixedLevelsExchanged(V (&v)[Count], const FixedRotations& r) {
-  ExchangeLanes(v[B], v[B + 1], v[B + 2], v[B + 3]);
-  // Level 32: lanes 0 and 1 (positions j = i and i + 4) take the rotated
-  // differences, lanes 2 and 3 the sums.
-  auto level32 = [&](V& x, auto rotate) __attribute__((always_inline)) {
-    const V other = SwapHalves(x);
-    x = Blend(kHigh, rotate(Sub(other, x)), Add(x, other));
-  };
-  level32(v[B], [&](V d) __attribute__((always_inline)) {
-    return Blend(kLane1, Rotated<Form::General0>(d, r), Rotated<Form::General4>(d, r));
-  });
-  level32(v[B + 1], [&](V d) __attribute__((always_inline)) {
-    return Blend(kLane1, Rotated<Form::ThreeEighths>(d, r), Rotated<Form::Eighth>(d, r));
-  });
-  level32(v[B + 2], [&](V d) __attribute__((always_inline)) {
-    return Blend(kLane1, Rotated<Form::General2>(d, r), Rotated<Form::General6>(d, r));
-  });
-  level32(v[B + 3], [&](V d) __attribute__((always_inline)) { return Blend(kLane1, Rotated<Form::Quarter>(d, r), d); });
-  // Level 16: lanes 0 and 2 take the rotated differences, 1 and 3 the sums.
-  auto level16 = [&](V& x, auto rotate) __attribute__((always_inline)) {
-    const V other = SwapPairs(x);
-    x = Blend(kOdd, rotate(Sub(other, x)), Add(x, other));
-  };
-  level16(v[B], [&](V d) __attribute__((always_inline)) { return Rotated<Form::ThreeEighths>(d, r); });
-  level16(v[B + 1], [&](V d) __attribute__((always_inline)) { return Rotated<Form::Quarter>(d, r); });
-  level16(v[B + 2], [&](V d) __attribute__((always_inline)) { return Rotated<Form::Eighth>(d, r); });
-  level16(v[B + 3], [&](V d) __attribute__((always_inline)) { return d; });
-  // Levels 8 and 4 between registers.
-  auto butterfly = [&](V& lower, V& upper, auto rotate) __attribute__((always_inline)) {
-    const V d = Sub(upper, lower);
-    upper = Add(upper, lower);
-    lower = rotate(d);
-  };
-  auto none = [&](V d) __attribute__((always_inline)) { return d; };
-  butterfly(v[B], v[B + 2], [&](V d) __attribute__((always_inline)) { return Rotated<Form::Quarter>(d, r); });
-  butterfly(v[B + 1], v[B + 3], none);
-  butterfly(v[B], v[B + 1], none);
-  butterfly(v[B + 2], v[B + 3], none);
+  if constexpr (Restore) {
+    Unrolled<4>([&](auto k) __attribute__((always_inline)) {
+      v[k] = t[4 * k];
+      v[4 + k] = t[4 * k + 1];
+      v[8 + k] = t[4 * k + 2];
+      v[12 + k] = t[4 * k + 3];
+      ExchangeLanes(v[k], v[4 + k], v[8 + k], v[12 + k]);
+    });
+  } else {
+    Unrolled<16>([&](auto p) __attribute__((always_inline)) { v[p] = t[p]; });
+  }
 }
 
 // The network from level 1 on, for N >= 512 (at least two table levels
@@ -428,8 +448,7 @@ TRELL_INLINE void FixedLevelsExchanged(V (&v)[Count], const FixedRotations& r) {
 // last two table levels and the fixed levels run in registers. On entry
 // scratch holds level 0's factors, or level 1's when ready is set; it has
 // room for points doubles.
-TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch, bool ready,
-                              const FixedRotations& r) {
+TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch, bool ready) {
   const int last = log2n - 7;  // the level of size 64
   if (!ready) NextFactors(scratch, scratch, points / 8);
   int s = 1;
@@ -458,17 +477,17 @@ TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch,
       RotateButterflies(v[i], v[i + 4], f[i]);
       RotateButterflies(v[8 + i], v[12 + i], f[i]);
     });
-    FixedLevelsOfFour(v, r);
+    FixedLevelsOfFour<true>(v);
     Unrolled<16>([&](auto i) __attribute__((always_inline)) { Store(x + o + 8 * i, v[i]); });
   }
 }
 
-// The whole network of a small frame in registers: N = 64 (Count 4, no table
-// level), N = 128 (Count 8, level 0 of size 64) or N = 256 (Count 16, levels
-// of size 128 and 64). Below 256 the blocks come out with their lanes
-// exchanged (NetworkOffset).
+// The whole network of a small frame in registers, in order on entry: N = 64
+// (Count 4, no table level), N = 128 (Count 8, level 0 of size 64) or
+// N = 256 (Count 16, levels of size 128 and 64). The positions come out
+// with their lanes exchanged (NetworkRegister, NetworkLane).
 template <int Count>
-TRELL_INLINE void SmallNetwork(V (&v)[Count], const double* trig, const FixedRotations& r) {
+TRELL_INLINE void SmallNetwork(V (&v)[Count], const double* trig) {
   if constexpr (Count == 16) {
     V f[8];
     Unrolled<8>([&](auto i) __attribute__((always_inline)) {
@@ -484,15 +503,15 @@ TRELL_INLINE void SmallNetwork(V (&v)[Count], const double* trig, const FixedRot
       RotateButterflies(v[i], v[i + 4], g[i]);
       RotateButterflies(v[8 + i], v[12 + i], g[i]);
     });
-    FixedLevelsOfFour(v, r);
+    FixedLevelsOfFour<false>(v);
   } else {
     if constexpr (Count == 8) {
       Unrolled<4>([&](auto i) __attribute__((always_inline)) {
         RotateButterflies(v[i], v[i + 4], FirstFactors(trig, 64, 4 * i));
       });
-      FixedLevelsExchanged<4>(v, r);
+      FixedLevelsOfBlock<4>(v);
     }
-    FixedLevelsExchanged<0>(v, r);
+    FixedLevelsOfBlock<0>(v);
   }
 }
 
@@ -536,10 +555,14 @@ TRELL_INLINE void BitReverse(const MDCTLookup* l, double* x) {
   }
 }
 
-// The same for a frame of N = 16 Count whose network is in registers v (the
-// upper half of the work array, Count registers); the result comes out in
-// registers w (the lower half). The indices are the lookup's, worked out at
-// compile time, and the pairs move by permutes.
+// ---- The bit reversal and the last rotation of a small frame, from the
+// network in registers, with real and imaginary parts apart: register c of
+// each part holds pairs k = 8c .. 8c + 7 of the bit-reversal step (group
+// k / 2, half k % 2), which give complex values k ("low") and Q - 1 - k
+// ("high") of the bit-reversed array.
+
+// The lookup's bit-reversal entry `index` for a frame of n, worked out at
+// compile time.
 constexpr int BitReverseIndex(int n, int index) {
   int bits = -1;
   for (int v = n; v > 1; v >>= 1) ++bits;
@@ -551,36 +574,122 @@ constexpr int BitReverseIndex(int n, int index) {
   return index % 2 == 1 ? r : n / 2 - 2 - r;
 }
 
-// The pairs of doubles at offsets o0 .. o3 (even) of the registers v, one per lane.
-template <int O0, int O1, int O2, int O3, int Count>
-TRELL_INLINE V PairsAt(const V (&v)[Count]) {
-  constexpr int lane0 = O0 % 8, lane1 = O1 % 8, lane2 = O2 % 8, lane3 = O3 % 8;
-  const V first = Pick(v[O0 / 8], v[O1 / 8], Indices(lane0, lane0 + 1, 8 + lane1, 9 + lane1, 0, 1, 8, 9));
-  const V second = Pick(v[O2 / 8], v[O3 / 8], Indices(0, 1, 8, 9, lane2, lane2 + 1, 8 + lane3, 9 + lane3));
-  return Blend(kHigh, first, second);
+// Where SmallNetwork leaves complex position p: for N = 256 in register
+// p % 16, lane p / 16 (position p % 16 of the four blocks); below, in
+// register 4 (p / 16) + p % 4, lane p % 16 / 4 (each block's lanes
+// exchanged).
+constexpr int NetworkRegister(int n, int p) { return n == 256 ? p % 16 : 4 * (p / 16) + p % 4; }
+constexpr int NetworkLane(int n, int p) { return n == 256 ? p / 16 : p % 16 / 4; }
+
+// The real (part 0) or imaginary (part 1) parts of the step's source pairs
+// z0 (entries 2k: parity 0) or z1 (entries 2k + 1: parity 1) of pairs
+// 8c .. 8c + 7, as one pick from two registers.
+struct PickFromNetwork {
+  int first, second;  // the registers that give doubles 0 .. 7 and 8 .. 15
+  int index[8];
+  bool fromTwoRegisters;
+};
+constexpr PickFromNetwork SourceOf(int n, int c, int parity, int part) {
+  PickFromNetwork s{NetworkRegister(n, BitReverseIndex(n, 16 * c + parity) / 2), -1, {}, true};
+  for (int m = 0; m < 8; ++m) {
+    const int p = BitReverseIndex(n, 2 * (8 * c + m) + parity) / 2;
+    const int r = NetworkRegister(n, p);
+    if (r != s.first && s.second < 0) s.second = r;
+    s.fromTwoRegisters = s.fromTwoRegisters && (r == s.first || r == s.second);
+    s.index[m] = (r == s.first ? 0 : 8) + 2 * NetworkLane(n, p) + part;
+  }
+  if (s.second < 0) s.second = s.first;
+  return s;
+}
+template <int N, int C, int Parity, int Part, int Count>
+TRELL_INLINE V SourcePart(const V (&v)[Count]) {
+  constexpr PickFromNetwork s = SourceOf(N, C, Parity, Part);
+  static_assert(s.fromTwoRegisters, "the network's layout gives each pick two registers");
+  return Pick(v[s.first], v[s.second],
+              Indices(s.index[0], s.index[1], s.index[2], s.index[3], s.index[4], s.index[5], s.index[6], s.index[7]));
 }
 
-// Where the pair at double offset o of the network array lies in the small
-// network's registers: in order for N = 256; below, each block of 32
-// doubles has its lanes exchanged (complex position p of the block in its
-// register p % 4, lane p / 4).
-constexpr int NetworkOffset(int n, int o) {
-  return n == 256 ? o : 32 * (o / 32) + 8 * ((o % 32 / 2) % 4) + 2 * ((o % 32 / 2) / 4);
+// Sixteen table values from p on as their eight even-indexed and eight
+// odd-indexed ones, in order or (Descending) in reverse order.
+template <bool Descending>
+TRELL_INLINE void TablePairs(const double* p, V& even, V& odd) {
+  const V lo = Load(p), hi = Load(p + 8);
+  if constexpr (Descending) {
+    even = Pick(lo, hi, Indices(14, 12, 10, 8, 6, 4, 2, 0));
+    odd = Pick(lo, hi, Indices(15, 13, 11, 9, 7, 5, 3, 1));
+  } else {
+    even = Pick(lo, hi, Indices(0, 2, 4, 6, 8, 10, 12, 14));
+    odd = Pick(lo, hi, Indices(1, 3, 5, 7, 9, 11, 13, 15));
+  }
 }
-// The offset in those registers of the bit reversal's source pair with table
-// index `index`.
-constexpr int SourceOffset(int n, int index) { return NetworkOffset(n, BitReverseIndex(n, index)); }
 
-template <int Count>
-TRELL_INLINE void SmallBitReverse(const V (&v)[Count], const double* trig, V (&w)[Count]) {
+// The bit-reversal step of pairs 8c .. 8c + 7: complex values (lowV, lowU)
+// and (highV, highU) of the bit-reversed array.
+struct BitReversedValues {
+  V lowV, lowU, highV, highU;
+};
+template <int C, int Count>
+TRELL_INLINE BitReversedValues SmallBitReverse(const V (&v)[Count], const double* trig) {
   constexpr int n = 16 * Count;
-  Unrolled<Count / 2>([&](auto i) __attribute__((always_inline)) {
-    constexpr int g = 2 * i;
-    const V z0 = PairsAt<SourceOffset(n, 4 * g), SourceOffset(n, 4 * g + 2), SourceOffset(n, 4 * g + 4),
-                         SourceOffset(n, 4 * g + 6)>(v);
-    const V z1 = PairsAt<SourceOffset(n, 4 * g + 1), SourceOffset(n, 4 * g + 3), SourceOffset(n, 4 * g + 5),
-                         SourceOffset(n, 4 * g + 7)>(v);
-    BitReverseStep(z0, z1, Load(trig + n + 4 * g), w[i], w[Count - 1 - i]);
+  const V z0re = SourcePart<n, C, 0, 0>(v), z0im = SourcePart<n, C, 0, 1>(v);
+  const V z1re = SourcePart<n, C, 1, 0>(v), z1im = SourcePart<n, C, 1, 1>(v);
+  V c, s;
+  TablePairs<false>(trig + n + 16 * C, c, s);
+  const V half = _mm512_set1_pd(0.5);
+  const V r0 = Sub(z0im, z1im), r1 = Add(z0re, z1re);
+  const V a0 = Mul(Add(z0im, z1im), half), a1 = Mul(Sub(z0re, z1re), half);
+  const V r2 = Add(Mul(r1, c), Mul(r0, s));
+  const V r3 = Sub(Mul(r1, s), Mul(r0, c));
+  return {Add(a0, r2), Add(a1, r3), Sub(a0, r2), Sub(r3, a1)};
+}
+
+// The last rotation of complex values i = (v, u) of the bit-reversed array
+// with table pairs (alpha, beta) = Trig[H + 2i ..]: for the forward path
+// out[i] = (v alpha + u beta) scale and out[H - 1 - i] = (v beta - u alpha)
+// scale.
+template <int Count>
+TRELL_INLINE void SmallForwardOutputs(const V (&v)[Count], const MDCTLookup* l, double* out) {
+  constexpr int n = 16 * Count, h = n / 2, q = n / 4;
+  const V scale = _mm512_set1_pd(l->Scale);
+  const double* trig = l->Trig;
+  Unrolled<Count / 4>([&](auto c) __attribute__((always_inline)) {
+    const BitReversedValues w = SmallBitReverse<c>(v, trig);
+    V alpha, beta, alphaHigh, betaHigh;
+    TablePairs<false>(trig + h + 16 * c, alpha, beta);
+    TablePairs<true>(trig + h + 2 * q - 16 - 16 * c, alphaHigh, betaHigh);
+    Store(out + 8 * c, Mul(Add(Mul(w.lowV, alpha), Mul(w.lowU, beta)), scale));
+    Store(out + h - 8 - 8 * c, ReverseAll(Mul(Sub(Mul(w.lowV, beta), Mul(w.lowU, alpha)), scale)));
+    Store(out + q - 8 - 8 * c, ReverseAll(Mul(Add(Mul(w.highV, alphaHigh), Mul(w.highU, betaHigh)), scale)));
+    Store(out + q + 8 * c, Mul(Sub(Mul(w.highV, betaHigh), Mul(w.highU, alphaHigh)), scale));
+  });
+}
+
+// For the inverse path, with asc = v alpha + u beta and desc = v beta -
+// u alpha, the last rotation and the mirror steps give out[Q - 1 - i] =
+// desc, out[Q + i] = -desc and out[H + Q + i] = out[H + Q - 1 - i] = -asc.
+template <int Count>
+TRELL_INLINE void SmallInverseOutputs(const V (&v)[Count], const MDCTLookup* l, double* out) {
+  constexpr int n = 16 * Count, h = n / 2, q = n / 4;
+  const double* trig = l->Trig;
+  Unrolled<Count / 4>([&](auto c) __attribute__((always_inline)) {
+    const BitReversedValues w = SmallBitReverse<c>(v, trig);
+    V alpha, beta, alphaHigh, betaHigh;
+    TablePairs<false>(trig + h + 16 * c, alpha, beta);
+    TablePairs<true>(trig + h + 2 * q - 16 - 16 * c, alphaHigh, betaHigh);
+    // Low values i = 8c + m.
+    const V desc = Sub(Mul(w.lowV, beta), Mul(w.lowU, alpha));
+    const V ascNegated = Negate(Add(Mul(w.lowV, alpha), Mul(w.lowU, beta)), kAll);
+    Store(out + q - 8 - 8 * c, ReverseAll(desc));
+    Store(out + q + 8 * c, Negate(desc, kAll));
+    Store(out + h + q + 8 * c, ascNegated);
+    Store(out + h + q - 8 - 8 * c, ReverseAll(ascNegated));
+    // High values i = Q - 1 - 8c - m.
+    const V descHigh = Sub(Mul(w.highV, betaHigh), Mul(w.highU, alphaHigh));
+    const V ascHighNegated = Negate(Add(Mul(w.highV, alphaHigh), Mul(w.highU, betaHigh)), kAll);
+    Store(out + 8 * c, descHigh);
+    Store(out + h - 8 - 8 * c, ReverseAll(Negate(descHigh, kAll)));
+    Store(out + h + 8 * c, ascHighNegated);
+    Store(out + n - 8 - 8 * c, ReverseAll(ascHighNegated));
   });
 }
 
@@ -611,44 +720,22 @@ TRELL_INLINE void ForwardOutputs(int i, V w0, V w1, const MDCTLookup* l, double*
   Store(out + h - 8 - i, Mul(descending, scale));
 }
 
-// The inverse path's last rotation on coefficients p .. p + 7 (ascending a,
-// descending d) gives out[H + Q + p ..] = -a and out[H + Q - 8 - p ..] = d;
-// the mirror steps then take out[p' ..] = the run at H + p' and
-// out[Q + p' ..] = its negated reverse, and put the reverse of the run at
-// H + Q + p at H + Q - 8 - p. As runs of eight: with L_p = d and U_p = -a,
-// out[Q - 8 - p ..] = L_p, out[Q + p ..] = -reverse(L_p),
-// out[H + Q + p ..] = U_p and out[H + Q - 8 - p ..] = reverse(U_p).
-TRELL_INLINE void InverseOutputs(int p, V w0, V w1, const MDCTLookup* l, double* out) {
-  const int h = l->N / 2, q = l->N / 4;
-  V ascending, descending;
-  LastRotation(w0, w1, l->Trig + h + 2 * p, ascending, descending);
-  const V upper = Negate(ascending, kAll);
-  Store(out + q - 8 - p, descending);
-  Store(out + q + p, Negate(ReverseAll(descending), kAll));
-  Store(out + h + q + p, upper);
-  Store(out + h + q - 8 - p, ReverseAll(upper));
-}
-
 // N = 64, 128 or 256 (N = 16 Count): the network, the bit reversal and the last
 // rotation all in registers, the results stored once.
 template <int Count, bool Windowed>
-TRELL_INLINE void SmallForward(const MDCTLookup* l, const double* in, double* out, const FixedRotations& r) {
+TRELL_INLINE void SmallForward(const MDCTLookup* l, const double* in, double* out) {
   const FrameInput<Windowed> f = {in, l->Window, 16 * Count};
   const double* trig = l->Trig;
   V v[Count];
   Unrolled<Count>([&](auto i) __attribute__((always_inline)) { v[i] = RotatedIn(f, trig, 4 * i); });
-  SmallNetwork(v, trig, r);
-  V w[Count];
-  SmallBitReverse(v, trig, w);
-  Unrolled<Count / 2>([&](auto i) __attribute__((always_inline)) {
-    ForwardOutputs(8 * i, w[2 * i], w[2 * i + 1], l, out);
-  });
+  SmallNetwork(v, trig);
+  SmallForwardOutputs(v, l, out);
 }
 
 // Groups g, g + 1 fill network registers (q - 8 - 4g) / 8 (odd coefficients)
 // and (q + 4g) / 8 (even ones), q = 4 Count.
 template <int Count>
-TRELL_INLINE void SmallInverse(const MDCTLookup* l, const double* in, double* out, const FixedRotations& r) {
+TRELL_INLINE void SmallInverse(const MDCTLookup* l, const double* in, double* out) {
   constexpr int q = 4 * Count;
   V v[Count];
   Unrolled<Count / 2>([&](auto i) __attribute__((always_inline)) {
@@ -656,12 +743,8 @@ TRELL_INLINE void SmallInverse(const MDCTLookup* l, const double* in, double* ou
     v[(q - 8 - 4 * g) / 8] = OddCoefficients(16 * Count, l->Trig, in, g);
     v[(q + 4 * g) / 8] = EvenCoefficients(16 * Count, l->Trig, in, g);
   });
-  SmallNetwork(v, l->Trig, r);
-  V w[Count];
-  SmallBitReverse(v, l->Trig, w);
-  Unrolled<Count / 2>([&](auto i) __attribute__((always_inline)) {
-    InverseOutputs(8 * i, w[2 * i], w[2 * i + 1], l, out);
-  });
+  SmallNetwork(v, l->Trig);
+  SmallInverseOutputs(v, l, out);
 }
 
 template <bool Windowed>
@@ -669,10 +752,9 @@ void Forward(const MDCTLookup* l, const double* in, double* out, double* w) {
   const int n = l->N, h = n / 2, q = n / 4;
   const double* t = l->Trig;
   double* x = w + h;
-  const FixedRotations r = MakeFixedRotations();
-  if (n == 64) return SmallForward<4, Windowed>(l, in, out, r);
-  if (n == 128) return SmallForward<8, Windowed>(l, in, out, r);
-  if (n == 256) return SmallForward<16, Windowed>(l, in, out, r);
+  if (n == 64) return SmallForward<4, Windowed>(l, in, out);
+  if (n == 128) return SmallForward<8, Windowed>(l, in, out);
+  if (n == 256) return SmallForward<16, Windowed>(l, in, out);
   // The rotation feeds level 0 directly; the lower half of w keeps its
   // factors for the later levels. Level 0 pairs position j with j + N/8:
   // below N/16 a sum with a difference, above it a difference with a
@@ -692,7 +774,7 @@ void Forward(const MDCTLookup* l, const double* in, double* out, double* w) {
   for (int j = n16; j < q / 2; j += 4) {
     level0(j, RotatedIn<Part::Difference>(f, t, j), RotatedIn<Part::NegatedDifference>(f, t, j + q / 2));
   }
-  LaterLevels(l->Log2N, x, h, w, false, r);
+  LaterLevels(l->Log2N, x, h, w, false);
   // The bit reversal straight into the last rotation: groups 4j and 4j + 2
   // give runs 2j, 2j + 1 of the bit-reversed array (coefficients 8j on) and
   // their mirrors (coefficients Q - 8 - 8j on).
@@ -717,10 +799,9 @@ void InverseKernel(const MDCTLookup* l, const double* in, double* out) {
   const int n = l->N, h = n / 2, q = n / 4;
   const double* t = l->Trig;
   double* x = out + h;
-  const FixedRotations r = MakeFixedRotations();
-  if (n == 64) return SmallInverse<4>(l, in, out, r);
-  if (n == 128) return SmallInverse<8>(l, in, out, r);
-  if (n == 256) return SmallInverse<16>(l, in, out, r);
+  if (n == 64) return SmallInverse<4>(l, in, out);
+  if (n == 128) return SmallInverse<8>(l, in, out);
+  if (n == 256) return SmallInverse<16>(l, in, out);
   // Both kinds of coefficients feed level 0 directly. The input may be the
   // output's lower half, so level 1's factors come from the table once
   // every coefficient is read.
@@ -731,7 +812,7 @@ void InverseKernel(const MDCTLookup* l, const double* in, double* out) {
     Store(x + q + 2 * j, upper);
   }
   SecondFactors(t, h, out);
-  LaterLevels(l->Log2N, x, h, out, true, r);
+  LaterLevels(l->Log2N, x, h, out, true);
   BitReverse(l, out);
   // The last rotation into the upper half (the bit-reversed array in the
   // lower half is still being read), then the mirror steps.

@@ -215,7 +215,8 @@ TEST(MDCTTest, OverlappedWindowedFramesReconstructTheSignal) {
 // the frame), inverse apart and in place, on random frames and on frames of
 // special values (signed zeros, denormals, huge values, infinities, NaN). A
 // NaN matches any NaN: the compiler keeps neither the sign nor the payload
-// of a NaN, not even on the scalar path.
+// of a NaN, not even on the scalar path. A NaN reaches every coefficient, so
+// frames of signed zeros with a few denormals check the signs of zeros.
 TEST(MDCTTest, InstructionSetsGiveTheSameBits) {
   std::vector<const MDCTKernels*> sets = {&MDCTBaselineKernels()};
   if (MDCTAvx512Kernels() != nullptr) sets.push_back(MDCTAvx512Kernels());
@@ -230,10 +231,12 @@ TEST(MDCTTest, InstructionSetsGiveTheSameBits) {
   for (int n = 64; n <= 4096; n *= 2) {
     const transformtest::LookupPtr l = transformtest::MakeLookup(n);
     ASSERT_NE(l->Log2N, 0);
-    for (int kind = 0; kind < 2; ++kind) {
+    for (int kind = 0; kind < 3; ++kind) {
       std::vector<double> frame = RandomFrame(n, static_cast<uint32_t>(7 * n + kind));
       if (kind == 1) {
         for (int i = 0; i < n; i += 3) frame[i] = specials[(i / 3) % 8];
+      } else if (kind == 2) {
+        for (int i = 0; i < n; ++i) frame[i] = std::copysign(i % 16 == 5 ? specials[2] : 0.0, frame[i]);
       }
       std::vector<std::vector<double>> results;
       for (const MDCTKernels* set : sets) {
