@@ -515,54 +515,28 @@ TRELL_INLINE void SmallNetwork(V (&v)[Count], const double* trig) {
   }
 }
 
-// ---- The bit-reversal step: reads x[H .. N - 1], writes x[0 .. H - 1]. Two
-// groups at once, lanes (g, half 0), (g, half 1), (g + 1, half 0), (g + 1,
-// half 1).
+// ---- The bit reversal and the last rotation, with real and imaginary parts
+// apart: register c of each part holds pairs k = 8c .. 8c + 7 of the
+// bit-reversal step (group k / 2, half k % 2), which give complex values k
+// ("low") and Q - 1 - k ("high") of the bit-reversed array. The step's
+// source pairs are z0 = x[e[2k]] and z1 = x[e[2k + 1]] of the network x for
+// the lookup's entries e.
 
-// Groups g, g + 1 from their gathered pairs z0 (at the indices e[4g], e[4g + 2],
-// ...) and z1 (e[4g + 1], ...) and table values tw: low goes to x[4g ..],
-// high to x[H - 8 - 4g ..].
-TRELL_INLINE void BitReverseStep(V z0, V z1, V tw, V& low, V& high) {
-  const V half = _mm512_set1_pd(0.5);
-  const V s = Add(z0, z1);
-  const V d = Sub(z0, z1);
-  // r1 = s.re and r0 = d.im; tw: (c, s) per lane.
-  const V aa = Mul(Blend(kIm, d, s), half);         // (A1, A0)
-  const V p = Mul(DupRe(s), tw);                    // (r1 c, r1 s)
-  const V q = Mul(DupIm(d), Swap(tw));              // (r0 s, r0 c)
-  const V rr = Blend(kIm, Add(p, q), Sub(p, q));    // (R2, R3) = (r1 c + r0 s, r1 s - r0 c)
-  const V sa = Swap(aa);                            // (A0, A1)
-  low = Add(sa, rr);                                     // (A0 + R2, A1 + R3)
-  high = Reverse(Blend(kIm, Sub(sa, rr), Sub(rr, sa)));  // (A0 - R2, R3 - A1)
+// The parts of the source pairs of pairs 8c .. 8c + 7.
+struct SourceParts {
+  V z0re, z0im, z1re, z1im;
+};
+
+// From the network in memory at x.
+TRELL_INLINE SourceParts GatheredSources(const MDCTLookup* l, const double* x, int c) {
+  const int32_t* e = l->BitReverse + 16 * c;
+  const V z0lo = Gather(x + e[0], x + e[2], x + e[4], x + e[6]), z0hi = Gather(x + e[8], x + e[10], x + e[12], x + e[14]);
+  const V z1lo = Gather(x + e[1], x + e[3], x + e[5], x + e[7]), z1hi = Gather(x + e[9], x + e[11], x + e[13], x + e[15]);
+  const __m512i evens = Indices(0, 2, 4, 6, 8, 10, 12, 14), odds = Indices(1, 3, 5, 7, 9, 11, 13, 15);
+  return {Pick(z0lo, z0hi, evens), Pick(z0lo, z0hi, odds), Pick(z1lo, z1hi, evens), Pick(z1lo, z1hi, odds)};
 }
 
-// Groups g, g + 1 from the network at x[H ..].
-TRELL_INLINE void BitReverseGroups(const MDCTLookup* l, const double* x, int g, V& low, V& high) {
-  const double* src = x + l->N / 2;
-  const int32_t* f = l->BitReverse + 4 * g;
-  const V z0 = Gather(src + f[0], src + f[2], src + f[4], src + f[6]);
-  const V z1 = Gather(src + f[1], src + f[3], src + f[5], src + f[7]);
-  BitReverseStep(z0, z1, Load(l->Trig + l->N + 4 * g), low, high);
-}
-
-TRELL_INLINE void BitReverse(const MDCTLookup* l, double* x) {
-  const int n = l->N, h = n / 2;
-  for (int g = 0; g < n / 16; g += 2) {
-    V low, high;
-    BitReverseGroups(l, x, g, low, high);
-    Store(x + 4 * g, low);
-    Store(x + h - 8 - 4 * g, high);
-  }
-}
-
-// ---- The bit reversal and the last rotation of a small frame, from the
-// network in registers, with real and imaginary parts apart: register c of
-// each part holds pairs k = 8c .. 8c + 7 of the bit-reversal step (group
-// k / 2, half k % 2), which give complex values k ("low") and Q - 1 - k
-// ("high") of the bit-reversed array.
-
-// The lookup's bit-reversal entry `index` for a frame of n, worked out at
-// compile time.
+// The lookup's entry `index` for a frame of n, worked out at compile time.
 constexpr int BitReverseIndex(int n, int index) {
   int bits = -1;
   for (int v = n; v > 1; v >>= 1) ++bits;
@@ -581,9 +555,8 @@ constexpr int BitReverseIndex(int n, int index) {
 constexpr int NetworkRegister(int n, int p) { return n == 256 ? p % 16 : 4 * (p / 16) + p % 4; }
 constexpr int NetworkLane(int n, int p) { return n == 256 ? p / 16 : p % 16 / 4; }
 
-// The real (part 0) or imaginary (part 1) parts of the step's source pairs
-// z0 (entries 2k: parity 0) or z1 (entries 2k + 1: parity 1) of pairs
-// 8c .. 8c + 7, as one pick from two registers.
+// The real (part 0) or imaginary (part 1) parts of z0 (parity 0) or z1
+// (parity 1) of pairs 8c .. 8c + 7, as one pick from two registers.
 struct PickFromNetwork {
   int first, second;  // the registers that give doubles 0 .. 7 and 8 .. 15
   int index[8];
@@ -609,6 +582,13 @@ TRELL_INLINE V SourcePart(const V (&v)[Count]) {
               Indices(s.index[0], s.index[1], s.index[2], s.index[3], s.index[4], s.index[5], s.index[6], s.index[7]));
 }
 
+// From the network of a small frame in registers.
+template <int C, int Count>
+TRELL_INLINE SourceParts NetworkSources(const V (&v)[Count]) {
+  constexpr int n = 16 * Count;
+  return {SourcePart<n, C, 0, 0>(v), SourcePart<n, C, 0, 1>(v), SourcePart<n, C, 1, 0>(v), SourcePart<n, C, 1, 1>(v)};
+}
+
 // Sixteen table values from p on as their eight even-indexed and eight
 // odd-indexed ones, in order or (Descending) in reverse order.
 template <bool Descending>
@@ -623,102 +603,76 @@ TRELL_INLINE void TablePairs(const double* p, V& even, V& odd) {
   }
 }
 
-// The bit-reversal step of pairs 8c .. 8c + 7: complex values (lowV, lowU)
-// and (highV, highU) of the bit-reversed array.
-struct BitReversedValues {
-  V lowV, lowU, highV, highU;
+// The last rotation of pairs 8c .. 8c + 7 of a frame of n: from the step's
+// sources, for each complex value i = (v, u) of the bit-reversed array and
+// its table pair (alpha, beta) = Trig[H + 2i ..], asc = v alpha + u beta and
+// desc = v beta - u alpha, for the low values i = 8c + m and the high ones
+// i = Q - 1 - 8c - m.
+struct LastRotated {
+  V asc, desc, ascHigh, descHigh;
 };
-template <int C, int Count>
-TRELL_INLINE BitReversedValues SmallBitReverse(const V (&v)[Count], const double* trig) {
-  constexpr int n = 16 * Count;
-  const V z0re = SourcePart<n, C, 0, 0>(v), z0im = SourcePart<n, C, 0, 1>(v);
-  const V z1re = SourcePart<n, C, 1, 0>(v), z1im = SourcePart<n, C, 1, 1>(v);
-  V c, s;
-  TablePairs<false>(trig + n + 16 * C, c, s);
+TRELL_INLINE LastRotated BitReverseAndRotate(const SourceParts& z, const double* trig, int n, int c) {
+  const int h = n / 2, q = n / 4;
+  V cs, sn;
+  TablePairs<false>(trig + n + 16 * c, cs, sn);
   const V half = _mm512_set1_pd(0.5);
-  const V r0 = Sub(z0im, z1im), r1 = Add(z0re, z1re);
-  const V a0 = Mul(Add(z0im, z1im), half), a1 = Mul(Sub(z0re, z1re), half);
-  const V r2 = Add(Mul(r1, c), Mul(r0, s));
-  const V r3 = Sub(Mul(r1, s), Mul(r0, c));
-  return {Add(a0, r2), Add(a1, r3), Sub(a0, r2), Sub(r3, a1)};
+  const V r0 = Sub(z.z0im, z.z1im), r1 = Add(z.z0re, z.z1re);
+  const V a0 = Mul(Add(z.z0im, z.z1im), half), a1 = Mul(Sub(z.z0re, z.z1re), half);
+  const V r2 = Add(Mul(r1, cs), Mul(r0, sn));
+  const V r3 = Sub(Mul(r1, sn), Mul(r0, cs));
+  const V v = Add(a0, r2), u = Add(a1, r3), vHigh = Sub(a0, r2), uHigh = Sub(r3, a1);
+  V alpha, beta, alphaHigh, betaHigh;
+  TablePairs<false>(trig + h + 16 * c, alpha, beta);
+  TablePairs<true>(trig + h + 2 * q - 16 - 16 * c, alphaHigh, betaHigh);
+  return {Add(Mul(v, alpha), Mul(u, beta)), Sub(Mul(v, beta), Mul(u, alpha)),
+          Add(Mul(vHigh, alphaHigh), Mul(uHigh, betaHigh)), Sub(Mul(vHigh, betaHigh), Mul(uHigh, alphaHigh))};
 }
 
-// The last rotation of complex values i = (v, u) of the bit-reversed array
-// with table pairs (alpha, beta) = Trig[H + 2i ..]: for the forward path
-// out[i] = (v alpha + u beta) scale and out[H - 1 - i] = (v beta - u alpha)
-// scale.
-template <int Count>
-TRELL_INLINE void SmallForwardOutputs(const V (&v)[Count], const MDCTLookup* l, double* out) {
-  constexpr int n = 16 * Count, h = n / 2, q = n / 4;
-  const V scale = _mm512_set1_pd(l->Scale);
-  const double* trig = l->Trig;
-  Unrolled<Count / 4>([&](auto c) __attribute__((always_inline)) {
-    const BitReversedValues w = SmallBitReverse<c>(v, trig);
-    V alpha, beta, alphaHigh, betaHigh;
-    TablePairs<false>(trig + h + 16 * c, alpha, beta);
-    TablePairs<true>(trig + h + 2 * q - 16 - 16 * c, alphaHigh, betaHigh);
-    Store(out + 8 * c, Mul(Add(Mul(w.lowV, alpha), Mul(w.lowU, beta)), scale));
-    Store(out + h - 8 - 8 * c, ReverseAll(Mul(Sub(Mul(w.lowV, beta), Mul(w.lowU, alpha)), scale)));
-    Store(out + q - 8 - 8 * c, ReverseAll(Mul(Add(Mul(w.highV, alphaHigh), Mul(w.highU, betaHigh)), scale)));
-    Store(out + q + 8 * c, Mul(Sub(Mul(w.highV, betaHigh), Mul(w.highU, alphaHigh)), scale));
-  });
+// The forward path's coefficients: out[i] = asc scale and out[H - 1 - i] =
+// desc scale.
+TRELL_INLINE void ForwardOutputs(const LastRotated& r, int n, int c, V scale, double* out) {
+  const int h = n / 2, q = n / 4;
+  Store(out + 8 * c, Mul(r.asc, scale));
+  Store(out + h - 8 - 8 * c, ReverseAll(Mul(r.desc, scale)));
+  Store(out + q - 8 - 8 * c, ReverseAll(Mul(r.ascHigh, scale)));
+  Store(out + q + 8 * c, Mul(r.descHigh, scale));
 }
 
-// For the inverse path, with asc = v alpha + u beta and desc = v beta -
-// u alpha, the last rotation and the mirror steps give out[Q - 1 - i] =
-// desc, out[Q + i] = -desc and out[H + Q + i] = out[H + Q - 1 - i] = -asc.
-template <int Count>
-TRELL_INLINE void SmallInverseOutputs(const V (&v)[Count], const MDCTLookup* l, double* out) {
-  constexpr int n = 16 * Count, h = n / 2, q = n / 4;
-  const double* trig = l->Trig;
-  Unrolled<Count / 4>([&](auto c) __attribute__((always_inline)) {
-    const BitReversedValues w = SmallBitReverse<c>(v, trig);
-    V alpha, beta, alphaHigh, betaHigh;
-    TablePairs<false>(trig + h + 16 * c, alpha, beta);
-    TablePairs<true>(trig + h + 2 * q - 16 - 16 * c, alphaHigh, betaHigh);
-    // Low values i = 8c + m.
-    const V desc = Sub(Mul(w.lowV, beta), Mul(w.lowU, alpha));
-    const V ascNegated = Negate(Add(Mul(w.lowV, alpha), Mul(w.lowU, beta)), kAll);
-    Store(out + q - 8 - 8 * c, ReverseAll(desc));
-    Store(out + q + 8 * c, Negate(desc, kAll));
+// The inverse path's samples: the last rotation and the mirror steps give
+// out[Q - 1 - i] = desc, out[Q + i] = -desc and out[H + Q + i] =
+// out[H + Q - 1 - i] = -asc. LowerHalfOnly stores desc and -asc at
+// Q - 1 - i and Q + i alone, for MirrorInverse to spread once the network
+// in the upper half is read.
+template <bool LowerHalfOnly>
+TRELL_INLINE void InverseOutputs(const LastRotated& r, int n, int c, double* out) {
+  const int h = n / 2, q = n / 4;
+  const V ascNegated = Negate(r.asc, kAll), ascHighNegated = Negate(r.ascHigh, kAll);
+  // Low values i = 8c + m, high ones i = Q - 1 - 8c - m.
+  Store(out + q - 8 - 8 * c, ReverseAll(r.desc));
+  Store(out + 8 * c, r.descHigh);
+  if constexpr (LowerHalfOnly) {
+    Store(out + q + 8 * c, ascNegated);
+    Store(out + h - 8 - 8 * c, ReverseAll(ascHighNegated));
+  } else {
+    Store(out + q + 8 * c, Negate(r.desc, kAll));
+    Store(out + h - 8 - 8 * c, ReverseAll(Negate(r.descHigh, kAll)));
     Store(out + h + q + 8 * c, ascNegated);
     Store(out + h + q - 8 - 8 * c, ReverseAll(ascNegated));
-    // High values i = Q - 1 - 8c - m.
-    const V descHigh = Sub(Mul(w.highV, betaHigh), Mul(w.highU, alphaHigh));
-    const V ascHighNegated = Negate(Add(Mul(w.highV, alphaHigh), Mul(w.highU, betaHigh)), kAll);
-    Store(out + 8 * c, descHigh);
-    Store(out + h - 8 - 8 * c, ReverseAll(Negate(descHigh, kAll)));
     Store(out + h + 8 * c, ascHighNegated);
     Store(out + n - 8 - 8 * c, ReverseAll(ascHighNegated));
-  });
+  }
 }
-
-// ---- The last rotation, eight coefficients at a time: from complex values
-// i .. i + 7 of the bit-reversed array (w0, w1) and their table pairs
-// (t0, t1), the pairs (v alpha + u beta, v beta - u alpha) as ascending and
-// descending runs.
-TRELL_INLINE void LastRotation(V w0, V w1, const double* table, V& ascending, V& descending) {
-  const __m512i evens = Indices(0, 2, 4, 6, 8, 10, 12, 14), odds = Indices(1, 3, 5, 7, 9, 11, 13, 15);
-  const V t0 = Load(table), t1 = Load(table + 8);
-  const V v = Pick(w0, w1, evens), u = Pick(w0, w1, odds);
-  const V alpha = Pick(t0, t1, evens), beta = Pick(t0, t1, odds);
-  ascending = Add(Mul(v, alpha), Mul(u, beta));
-  descending = ReverseAll(Sub(Mul(v, beta), Mul(u, alpha)));
+TRELL_INLINE void MirrorInverse(int n, double* out) {
+  const int h = n / 2, q = n / 4;
+  for (int p = 0; p < q; p += 8) {
+    const V ascNegated = Load(out + q + p);
+    Store(out + h + q + p, ascNegated);
+    Store(out + h + q - 8 - p, ReverseAll(ascNegated));
+    Store(out + q + p, Negate(ReverseAll(Load(out + q - 8 - p)), kAll));
+  }
 }
 
 // ---- The two fast paths.
-
-// The forward path's end from the bit-reversed array w[0 .. H - 1]:
-// out[i] = (v alpha + u beta) scale and out[H - 1 - i] = (v beta - u alpha)
-// scale for complex value i = (v, u) and table pair (alpha, beta).
-TRELL_INLINE void ForwardOutputs(int i, V w0, V w1, const MDCTLookup* l, double* out) {
-  const int h = l->N / 2;
-  const V scale = _mm512_set1_pd(l->Scale);
-  V ascending, descending;
-  LastRotation(w0, w1, l->Trig + h + 2 * i, ascending, descending);
-  Store(out + i, Mul(ascending, scale));
-  Store(out + h - 8 - i, Mul(descending, scale));
-}
 
 // N = 64, 128 or 256 (N = 16 Count): the network, the bit reversal and the last
 // rotation all in registers, the results stored once.
@@ -729,7 +683,10 @@ TRELL_INLINE void SmallForward(const MDCTLookup* l, const double* in, double* ou
   V v[Count];
   Unrolled<Count>([&](auto i) __attribute__((always_inline)) { v[i] = RotatedIn(f, trig, 4 * i); });
   SmallNetwork(v, trig);
-  SmallForwardOutputs(v, l, out);
+  const V scale = _mm512_set1_pd(l->Scale);
+  Unrolled<Count / 4>([&](auto c) __attribute__((always_inline)) {
+    ForwardOutputs(BitReverseAndRotate(NetworkSources<c>(v), trig, 16 * Count, c), 16 * Count, c, scale, out);
+  });
 }
 
 // Groups g, g + 1 fill network registers (q - 8 - 4g) / 8 (odd coefficients)
@@ -744,7 +701,9 @@ TRELL_INLINE void SmallInverse(const MDCTLookup* l, const double* in, double* ou
     v[(q + 4 * g) / 8] = EvenCoefficients(16 * Count, l->Trig, in, g);
   });
   SmallNetwork(v, l->Trig);
-  SmallInverseOutputs(v, l, out);
+  Unrolled<Count / 4>([&](auto c) __attribute__((always_inline)) {
+    InverseOutputs<false>(BitReverseAndRotate(NetworkSources<c>(v), l->Trig, 16 * Count, c), 16 * Count, c, out);
+  });
 }
 
 template <bool Windowed>
@@ -775,16 +734,9 @@ void Forward(const MDCTLookup* l, const double* in, double* out, double* w) {
     level0(j, RotatedIn<Part::Difference>(f, t, j), RotatedIn<Part::NegatedDifference>(f, t, j + q / 2));
   }
   LaterLevels(l->Log2N, x, h, w, false);
-  // The bit reversal straight into the last rotation: groups 4j and 4j + 2
-  // give runs 2j, 2j + 1 of the bit-reversed array (coefficients 8j on) and
-  // their mirrors (coefficients Q - 8 - 8j on).
-  for (int j = 0; j < n / 64; ++j) {
-    V low0, high0, low1, high1;
-    BitReverseGroups(l, w, 4 * j, low0, high0);
-    BitReverseGroups(l, w, 4 * j + 2, low1, high1);
-    ForwardOutputs(8 * j, low0, low1, l, out);
-    ForwardOutputs(q - 8 - 8 * j, high1, high0, l, out);
-  }
+  // The bit reversal straight into the last rotation.
+  const V scale = _mm512_set1_pd(l->Scale);
+  for (int c = 0; c < n / 64; ++c) ForwardOutputs(BitReverseAndRotate(GatheredSources(l, x, c), t, n, c), n, c, scale, out);
 }
 
 void ForwardKernel(const MDCTLookup* l, const double* in, double* out, double* work, bool windowed) {
@@ -813,22 +765,10 @@ void InverseKernel(const MDCTLookup* l, const double* in, double* out) {
   }
   SecondFactors(t, h, out);
   LaterLevels(l->Log2N, x, h, out, true);
-  BitReverse(l, out);
-  // The last rotation into the upper half (the bit-reversed array in the
-  // lower half is still being read), then the mirror steps.
-  for (int p = 0; p < q; p += 8) {
-    V ascending, descending;
-    LastRotation(Load(out + 2 * p), Load(out + 2 * p + 8), t + h + 2 * p, ascending, descending);
-    Store(out + h + q + p, Negate(ascending, kAll));
-    Store(out + h + q - 8 - p, descending);
-  }
-  // out[Q - 1 - p] = z and out[Q + p] = -z for z = out[H + Q - 1 - p].
-  for (int p = 0; p < q; p += 8) {
-    Store(out + p, Load(out + h + p));
-    Store(out + q + p, Negate(ReverseAll(Load(out + h + q - 8 - p)), kAll));
-  }
-  // out[H + Q - 1 - p] = out[H + Q + p].
-  for (int p = 0; p < q; p += 8) Store(out + h + q - 8 - p, ReverseAll(Load(out + h + q + p)));
+  // The bit reversal straight into the last rotation, whose results wait in
+  // the lower half until the network in the upper half is read.
+  for (int c = 0; c < n / 64; ++c) InverseOutputs<true>(BitReverseAndRotate(GatheredSources(l, x, c), t, n, c), n, c, out);
+  MirrorInverse(n, out);
 }
 
 }  // namespace
