@@ -53,12 +53,13 @@ double SecondsFor(F& f, long calls) {
 // b's: each burst lasts about burstSeconds, and a random half of the pairs
 // time b first. A shared machine's drift slower than a pair falls on both
 // sides of each ratio, so it does not move the median the way it moves two
-// medians taken apart.
+// medians taken apart. a and b are called equally often throughout, so two
+// that walk through the same input stay in step.
 template <class A, class B>
 double PairedTimeRatio(A&& a, B&& b, int pairs = 101, double burstSeconds = 0.0005) {
   long calls = 1;
   while (calls < (1L << 30) && SecondsFor(a, calls) < burstSeconds) calls *= 2;
-  SecondsFor(b, calls);  // warm b as a was warmed
+  for (long c = 1; c <= calls; c *= 2) SecondsFor(b, c);  // warm b as a was warmed
   std::mt19937 random(static_cast<unsigned>(pairs));
   std::vector<double> ratios;
   ratios.reserve(static_cast<size_t>(pairs));

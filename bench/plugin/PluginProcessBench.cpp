@@ -17,7 +17,8 @@
 // benchmark stops. Ratios come from the medians of repetitions; unless told
 // otherwise the benchmarks run repeated and randomly interleaved, so that
 // drift of a shared machine falls on both sides. A second ratio comes from
-// paired bursts timed back to back, which drift moves less still.
+// paired bursts timed back to back over the same frames, which drift moves
+// less still.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sys/time.h>
@@ -94,12 +95,12 @@ std::vector<Sample> Rounded(const std::vector<double>& x) {
   return y;
 }
 
-// A stereo recording the blocks walk through, and where the next block starts.
+// A stereo recording the blocks walk through; next is where a walker's next
+// block starts.
 template <typename Sample>
 struct Source {
   std::vector<Sample> left, right;
-  int next = 0;
-  void Take(int frames, const Sample*& l, const Sample*& r) {
+  void Take(int& next, int frames, const Sample*& l, const Sample*& r) const {
     if (next + frames > static_cast<int>(left.size())) next = 0;
     l = left.data() + next;
     r = right.data() + next;
@@ -255,6 +256,7 @@ struct Rig {
   AEffect* effect = nullptr;
   BareSection bare;
   Source<Sample> source;
+  int pluginNext = 0, bareNext = 0;  // each walks the recording on its own
   std::vector<Sample> outL = std::vector<Sample>(kMaxBlock), outR = std::vector<Sample>(kMaxBlock);
   std::vector<Sample> bareL = std::vector<Sample>(kMaxBlock), bareR = std::vector<Sample>(kMaxBlock);
   bool same = false;
@@ -262,14 +264,14 @@ struct Rig {
   // The next block of the recording through the plug-in, and through the bare loop.
   void PluginStep(int frames) {
     const Sample *l, *r;
-    source.Take(frames, l, r);
+    source.Take(pluginNext, frames, l, r);
     PluginBlock(effect, l, r, outL.data(), outR.data(), frames);
     benchmark::DoNotOptimize(outL.data());
     benchmark::ClobberMemory();
   }
   void BareStep(int frames) {
     const Sample *l, *r;
-    source.Take(frames, l, r);
+    source.Take(bareNext, frames, l, r);
     BareBlock(bare, l, r, bareL.data(), bareR.data(), frames);
     benchmark::DoNotOptimize(bareL.data());
     benchmark::ClobberMemory();
@@ -295,7 +297,8 @@ struct Rig {
     same = true;
     for (int block = 0; block < 8 && same; ++block) {
       const Sample *l, *r;
-      source.Take(kMaxBlock, l, r);
+      source.Take(pluginNext, kMaxBlock, l, r);
+      bareNext = pluginNext;
       PluginBlock(effect, l, r, outL.data(), outR.data(), kMaxBlock);
       BareBlock(bare, l, r, bareL.data(), bareR.data(), kMaxBlock);
       same = std::memcmp(outL.data(), bareL.data(), kMaxBlock * sizeof(Sample)) == 0 &&
@@ -329,11 +332,14 @@ void BM_Bare(benchmark::State& state, Input input) {
   state.SetItemsProcessed(state.iterations() * frames);
 }
 
-// The plug-in's rate over the bare loop's from paired bursts of blocks.
+// The plug-in's rate over the bare loop's from paired bursts of blocks. Both
+// start at the same place of the recording and run the same number of
+// blocks, so that the two bursts of every pair process the same frames.
 template <typename Sample>
 double PairedRate(Input input, int frames) {
   Rig<Sample>& rig = RigFor<Sample>(input);
   if (rig.effect == nullptr) return 0.0;
+  rig.bareNext = rig.pluginNext;
   const double timeRatio = benchsupport::PairedTimeRatio([&] { rig.PluginStep(frames); },
                                                          [&] { rig.BareStep(frames); });
   return timeRatio > 0 ? 1.0 / timeRatio : 0.0;
