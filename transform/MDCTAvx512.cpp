@@ -192,11 +192,11 @@ TRELL_INLINE void RotateButterflies(double* lower, double* upper, V cs) {
 
 // The table levels. Level s has blocks of size = points >> s doubles; its
 // position j takes table pair k = (size/4 - 1 - j) * stride, stride =
-// 2 points / size, as (cos, -sin). Level 0 runs with what feeds the network
-// and its factors come straight from the table; every later level takes its
-// factors from the level before (its position j has the pair of the earlier
-// level's position 2j + 1), kept in scratch for all its blocks. The last
-// table level (size 64) runs with the fixed levels.
+// 2 points / size, as (cos, -sin). Level 0 runs with what feeds the network;
+// its factors and level 1's come straight from the table. Every later level
+// takes its factors from the level before (its position j has the pair of
+// the earlier level's position 2j + 1), kept in scratch for all its blocks.
+// The last table level (size 64) runs with the fixed levels.
 
 // Level 0's factors of positions j .. j + 3: pairs k, k - 2, k - 4, k - 6 for
 // k = 2 (points/4 - 1 - j).
@@ -446,11 +446,9 @@ TRELL_INLINE void FixedLevelsOfFour(V (&v)[16]) {
 // after level 0). The table levels before the last two are swept over the
 // blocks, two at a time where they can; then per block of 128 doubles the
 // last two table levels and the fixed levels run in registers. On entry
-// scratch holds level 0's factors, or level 1's when ready is set; it has
-// room for points doubles.
-TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch, bool ready) {
+// scratch holds level 1's factors; it has room for points doubles.
+TRELL_INLINE void LaterLevels(int log2n, double* x, int points, double* scratch) {
   const int last = log2n - 7;  // the level of size 64
-  if (!ready) NextFactors(scratch, scratch, points / 8);
   int s = 1;
   for (; s + 1 <= last - 2; s += 2) {
     const int size = points >> s;
@@ -714,16 +712,14 @@ void Forward(const MDCTLookup* l, const double* in, double* out, double* w) {
   if (n == 64) return SmallForward<4, Windowed>(l, in, out);
   if (n == 128) return SmallForward<8, Windowed>(l, in, out);
   if (n == 256) return SmallForward<16, Windowed>(l, in, out);
-  // The rotation feeds level 0 directly; the lower half of w keeps its
-  // factors for the later levels. Level 0 pairs position j with j + N/8:
+  // The rotation feeds level 0 directly; the lower half of w keeps the
+  // factors of the later levels. Level 0 pairs position j with j + N/8:
   // below N/16 a sum with a difference, above it a difference with a
   // negated one.
   const FrameInput<Windowed> f = FrameOf<Windowed>(l, in);
   const int n16 = n / 16;
   auto level0 = [&](int j, V lower, V upper) __attribute__((always_inline)) {
-    const V cs = FirstFactors(t, h, j);
-    Store(w + 2 * j, cs);
-    RotateButterflies(lower, upper, cs);
+    RotateButterflies(lower, upper, FirstFactors(t, h, j));
     Store(x + 2 * j, lower);
     Store(x + q + 2 * j, upper);
   };
@@ -733,7 +729,8 @@ void Forward(const MDCTLookup* l, const double* in, double* out, double* w) {
   for (int j = n16; j < q / 2; j += 4) {
     level0(j, RotatedIn<Part::Difference>(f, t, j), RotatedIn<Part::NegatedDifference>(f, t, j + q / 2));
   }
-  LaterLevels(l->Log2N, x, h, w, false);
+  SecondFactors(t, h, w);
+  LaterLevels(l->Log2N, x, h, w);
   // The bit reversal straight into the last rotation.
   const V scale = _mm512_set1_pd(l->Scale);
   for (int c = 0; c < n / 64; ++c) ForwardOutputs(BitReverseAndRotate(GatheredSources(l, x, c), t, n, c), n, c, scale, out);
@@ -755,7 +752,7 @@ void InverseKernel(const MDCTLookup* l, const double* in, double* out) {
   if (n == 128) return SmallInverse<8>(l, in, out);
   if (n == 256) return SmallInverse<16>(l, in, out);
   // Both kinds of coefficients feed level 0 directly. The input may be the
-  // output's lower half, so level 1's factors come from the table once
+  // output's lower half, which keeps the factors of the later levels once
   // every coefficient is read.
   for (int j = 0; j < q / 2; j += 4) {
     V lower = OddCoefficients(n, t, in, (q / 2 - 4 - j) / 2), upper = EvenCoefficients(n, t, in, j / 2);
@@ -764,7 +761,7 @@ void InverseKernel(const MDCTLookup* l, const double* in, double* out) {
     Store(x + q + 2 * j, upper);
   }
   SecondFactors(t, h, out);
-  LaterLevels(l->Log2N, x, h, out, true);
+  LaterLevels(l->Log2N, x, h, out);
   // The bit reversal straight into the last rotation, whose results wait in
   // the lower half until the network in the upper half is read.
   for (int c = 0; c < n / 64; ++c) InverseOutputs<true>(BitReverseAndRotate(GatheredSources(l, x, c), t, n, c), n, c, out);
