@@ -129,11 +129,9 @@ TRELL_INLINE V RotatedIn(const FrameInput<Windowed>& f, const double* trig, int 
   // each twice, in one permute each.
   const V pairs = Load(trig + 2 * (q - 4 - m));
   const V c = _mm512_mask_permutexvar_pd(pairs, kAll, Indices(6, 6, 4, 4, 2, 2, 0, 0), pairs);
-  const V sn = _mm512_mask_permutexvar_pd(pairs, kAll, Indices(7, 7, 5, 5, 3, 3, 1, 1), pairs);
-  // (r0 c + r1 s, r1 c - r0 s) for (c, s) = (t[2k], t[2k + 1]).
-  const V a = Mul(z, c);
-  const V b = Mul(Swap(z), sn);
-  return AddOrSub(a, b, kIm, a, b);
+  const V sn = Negate(_mm512_mask_permutexvar_pd(pairs, kAll, Indices(7, 7, 5, 5, 3, 3, 1, 1), pairs), kIm);
+  // (r0 c + r1 s, r1 c + r0 (-s)) for (c, s) = (t[2k], t[2k + 1]).
+  return Add(Mul(z, c), Mul(Swap(z), sn));
 }
 
 // The same where the part is known only at run time (constant in the small
@@ -177,10 +175,8 @@ TRELL_INLINE V EvenCoefficients(int n, const double* trig, const double* in, int
 TRELL_INLINE void RotateButterflies(V& l, V& u, V cs) {
   const V d = Sub(u, l);
   u = Add(u, l);
-  // (dr c - di s, dr s + di c)
-  const V a = Mul(d, DupRe(cs));
-  const V b = Mul(Swap(d), DupIm(cs));
-  l = AddOrSub(b, a, kRe, a, b);
+  // (di (-s) + dr c, dr s + di c)
+  l = Add(Mul(Swap(d), Negate(DupIm(cs), kRe)), Mul(d, DupRe(cs)));
 }
 // The same on the lower values at lower and the upper ones at upper.
 TRELL_INLINE void RotateButterflies(double* lower, double* upper, V cs) {
