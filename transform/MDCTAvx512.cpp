@@ -1,24 +1,24 @@
 // The MDCT fast paths built for AVX-512 in this file only; MDCTActiveKernels
 // uses them where the processor and system support AVX-512 F, DQ and VL.
-// Four complex values (eight doubles) per register: the rotations and the
-// bit-reversal step work on four positions at once. The table levels of the
-// butterfly network sweep the array two at a time; the last two and the
-// fixed levels run on each block of 64 complex values in registers, where
-// every butterfly pairs whole registers: the fixed levels exchange lanes so
-// that the positions they pair lie in the same lane of two registers.
-// Frames up to N = 256 stay in registers from the frame to the
-// coefficients; their bit reversal and last rotation keep real and
-// imaginary parts apart, eight positions per register.
+// Four complex values (eight doubles) per register: the rotations work on
+// four positions at once. The table levels of the butterfly network sweep
+// the array two at a time; the last two and the fixed levels run on each
+// block of 64 complex values in registers, where every butterfly pairs
+// whole registers: the fixed levels exchange lanes so that the positions
+// they pair lie in the same lane of two registers. The bit reversal and the
+// last rotation keep real and imaginary parts apart, eight values per
+// register. Frames up to N = 256 stay in registers from the frame to the
+// coefficients.
 //
 // Each element gets the scalar steps' own operations on the same operands in
 // the same order. Where the lanes of a register take different rotation
 // forms, each kind of form is computed and merged in by mask. Some signs move
-// into constant factors (-a c as a (-c)) and some subtractions become
-// additions of negated products: IEEE arithmetic rounds both ways alike, so
-// the results are the same. Loads, permutes, sign flips and blends are
-// exact, and nothing is fused, so every result is bit-identical to the
-// baseline's (a NaN may differ in sign and payload, as the compiler's own
-// NaNs do).
+// into a factor, constant or from the table (-a c as a (-c)), some
+// subtractions become additions of negated products and some sums swap their
+// terms: IEEE arithmetic rounds each pair of forms alike, so the results are
+// the same. Loads, permutes, sign flips and blends are exact, and nothing is
+// fused, so every result is bit-identical to the baseline's (a NaN may
+// differ in sign and payload, as the compiler's own NaNs do).
 //
 // Only on x86-64, like the AVX-512 FFT kernels.
 #include "transform/FFTKernelTable.h"
