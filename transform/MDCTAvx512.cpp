@@ -521,13 +521,29 @@ struct SourceParts {
   V z0re, z0im, z1re, z1im;
 };
 
+// The sixteen doubles of lo and hi as their eight even-indexed and eight
+// odd-indexed ones (real and imaginary parts of pairs), in order or
+// (Descending) in reverse order.
+template <bool Descending>
+TRELL_INLINE void Apart(V lo, V hi, V& even, V& odd) {
+  if constexpr (Descending) {
+    even = Pick(lo, hi, Indices(14, 12, 10, 8, 6, 4, 2, 0));
+    odd = Pick(lo, hi, Indices(15, 13, 11, 9, 7, 5, 3, 1));
+  } else {
+    even = Pick(lo, hi, Indices(0, 2, 4, 6, 8, 10, 12, 14));
+    odd = Pick(lo, hi, Indices(1, 3, 5, 7, 9, 11, 13, 15));
+  }
+}
+
 // From the network in memory at x.
 TRELL_INLINE SourceParts GatheredSources(const MDCTLookup* l, const double* x, int c) {
   const int32_t* e = l->BitReverse + 16 * c;
-  const V z0lo = Gather(x + e[0], x + e[2], x + e[4], x + e[6]), z0hi = Gather(x + e[8], x + e[10], x + e[12], x + e[14]);
-  const V z1lo = Gather(x + e[1], x + e[3], x + e[5], x + e[7]), z1hi = Gather(x + e[9], x + e[11], x + e[13], x + e[15]);
-  const __m512i evens = Indices(0, 2, 4, 6, 8, 10, 12, 14), odds = Indices(1, 3, 5, 7, 9, 11, 13, 15);
-  return {Pick(z0lo, z0hi, evens), Pick(z0lo, z0hi, odds), Pick(z1lo, z1hi, evens), Pick(z1lo, z1hi, odds)};
+  SourceParts z;
+  Apart<false>(Gather(x + e[0], x + e[2], x + e[4], x + e[6]), Gather(x + e[8], x + e[10], x + e[12], x + e[14]), z.z0re,
+               z.z0im);
+  Apart<false>(Gather(x + e[1], x + e[3], x + e[5], x + e[7]), Gather(x + e[9], x + e[11], x + e[13], x + e[15]), z.z1re,
+               z.z1im);
+  return z;
 }
 
 // The lookup's entry `index` for a frame of n, worked out at compile time.
@@ -583,18 +599,10 @@ TRELL_INLINE SourceParts NetworkSources(const V (&v)[Count]) {
   return {SourcePart<n, C, 0, 0>(v), SourcePart<n, C, 0, 1>(v), SourcePart<n, C, 1, 0>(v), SourcePart<n, C, 1, 1>(v)};
 }
 
-// Sixteen table values from p on as their eight even-indexed and eight
-// odd-indexed ones, in order or (Descending) in reverse order.
+// Sixteen table values from p on, apart as in Apart.
 template <bool Descending>
 TRELL_INLINE void TablePairs(const double* p, V& even, V& odd) {
-  const V lo = Load(p), hi = Load(p + 8);
-  if constexpr (Descending) {
-    even = Pick(lo, hi, Indices(14, 12, 10, 8, 6, 4, 2, 0));
-    odd = Pick(lo, hi, Indices(15, 13, 11, 9, 7, 5, 3, 1));
-  } else {
-    even = Pick(lo, hi, Indices(0, 2, 4, 6, 8, 10, 12, 14));
-    odd = Pick(lo, hi, Indices(1, 3, 5, 7, 9, 11, 13, 15));
-  }
+  Apart<Descending>(Load(p), Load(p + 8), even, odd);
 }
 
 // The last rotation of pairs 8c .. 8c + 7 of a frame of n: from the step's
